@@ -12,7 +12,7 @@ class Database;
 namespace Schema {
 
 // Raise when the tables change, and add the step from the previous version to upgrade().
-constexpr int Version = 1;
+constexpr int Version = 2;
 
 enum class Kind {
     Text,  // short text
@@ -34,6 +34,9 @@ struct Table {
 };
 
 const QList<Table>& tables();
+// The device of the plain-text receipt printer (danwei.dydk) in a new database: the first
+// parallel port.
+QString defaultReceiptPort();
 // The nine permission names, in the order the permissions dialog shows and writes them.
 const QStringList& permissionNames();
 const Table* table(const QString& name);
