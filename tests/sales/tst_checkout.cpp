@@ -139,7 +139,7 @@ private Q_SLOTS:
         QFETCH(QString, start);
         const auto c = Checkout::checkPayment(Money::fromString(yse), Money::fromString(zhifu));
         QCOMPARE(int(c.verdict), verdict);
-        QVERIFY2(c.text.startsWith(start), qPrintable(c.text));
+        QVERIFY2(start.isEmpty() ? c.text.isEmpty() : c.text.startsWith(start), qPrintable(c.text));
         if (c.verdict == Verdict::AskUnderpaid)
             QCOMPARE(c.text, QStringLiteral("收款单据，顾客支付＜应收金额，是否重新支付？\n\n"
                                             "　　［是］：重新填写支付\n\n　　［否］：计入顾客欠款"));
