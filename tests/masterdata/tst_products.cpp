@@ -78,7 +78,7 @@ Products::Entry entry(const QString& name, const QString& code = QStringLiteral(
     e.txm = code;
     e.dw = unit;
     for (const QString& f : Products::Entry::numberFields())
-        e.number(f) = QStringLiteral("0");
+        e.number(f) = Money();
     return e;
 }
 
@@ -114,35 +114,13 @@ private Q_SLOTS:
 
     // --- the save rules, without windows -------------------------------------------------
 
-    void roundTyped_data() {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("stored");
-        QTest::newRow("three decimals round up") << "1.006" << "1.01";
-        QTest::newRow("exact half to even, down") << "0.125" << "0.12";
-        QTest::newRow("exact half to even, up") << "0.135" << "0.14";
-        QTest::newRow("just above half decided on the typed digits") << "1.00501" << "1.01";
-        QTest::newRow("below half") << "2.5549" << "2.55";
-        QTest::newRow("carry into the units") << "9.996" << "10.00";
-        QTest::newRow("two decimals kept as typed") << "2.5" << "2.5";
-        QTest::newRow("whole number kept as typed") << "3" << "3";
-        QTest::newRow("a lone point is 0") << "." << "0";
-        QTest::newRow("empty is 0") << "" << "0";
-    }
-    void roundTyped() {
-        QFETCH(QString, typed);
-        QFETCH(QString, stored);
-        QCOMPARE(Products::roundTyped(typed), stored);
-    }
-
     void addStoresTrimmedTextsComputedValueAndDiscountFlag() {
         Products::Entry e = entry(QStringLiteral("  可乐 "), QStringLiteral("   "));
         e.lb = QStringLiteral(" 饮料 ");
-        e.kcsl = QStringLiteral("3");
-        e.kcjg = QStringLiteral("2.556");
+        e.kcsl = Money(3);
+        e.kcjg = Money::fromString(u"2.56");
         e.ms = QStringLiteral(" 330ml ");
-        Products::roundNumbers(e);
-        QCOMPARE(e.kcjg, QStringLiteral("2.56"));
-        QCOMPARE(Products::add(*m_db->dm().AQsp1, e), Products::Refusal::None);
+        QVERIFY(!Products::add(*m_db->dm().AQsp1, e));
 
         Database& db = m_db->db();
         QCOMPARE(stored(db, "lb", "可乐"), QStringLiteral("饮料"));
@@ -172,14 +150,12 @@ private Q_SLOTS:
         QFETCH(QString, unit);
         QFETCH(bool, refused);
         Dataset& sp = *m_db->dm().AQsp1;
-        QCOMPARE(Products::add(sp, entry(QStringLiteral("可乐"), QString())), Products::Refusal::None);
-        const Products::Refusal r = Products::add(sp, entry(name, code, unit));
-        QCOMPARE(r, refused ? Products::Refusal::Duplicate : Products::Refusal::None);
+        QVERIFY(!Products::add(sp, entry(QStringLiteral("可乐"), QString())));
+        const Outcome r = Products::add(sp, entry(name, code, unit));
+        QCOMPARE(r.has_value(), refused);
         QCOMPARE(productCount(m_db->db()), refused ? 1 : 2);
-        if (refused) {
-            QCOMPARE(Products::message(r), QStringLiteral("商品不可重复！"));
-            QVERIFY(Products::isWarning(r));
-        }
+        if (refused)
+            QVERIFY(r == Refusal::warning(QStringLiteral("商品不可重复！"), QStringLiteral("txm")));
     }
 
     void requiredFieldsInOrder_data() {
@@ -199,10 +175,11 @@ private Q_SLOTS:
         Products::Entry e = entry(name, QStringLiteral("无"), unit);
         e.lb = category;
         for (bool adding : {true, false}) {
-            const Products::Refusal r = adding ? Products::add(*m_db->dm().AQsp1, e)
-                                               : Products::modify(*m_db->dm().AQsp1, e);
-            QCOMPARE(Products::message(r), message);
-            QVERIFY(!Products::isWarning(r));
+            const Outcome r = adding ? Products::add(*m_db->dm().AQsp1, e)
+                                     : Products::modify(*m_db->dm().AQsp1, e);
+            QVERIFY(r);
+            QCOMPARE(r->text, message);
+            QCOMPARE(r->kind, Refusal::Kind::Information);
         }
         QCOMPARE(productCount(m_db->db()), 0);
     }
@@ -215,9 +192,9 @@ private Q_SLOTS:
         Products::Entry e = Products::fromCurrentRow(sp);
         e.ppgg = QStringLiteral("可乐");
         e.txm = QStringLiteral("6901");
-        e.kcsl = QStringLiteral("4");
-        e.kcjg = QStringLiteral("1.25");
-        QCOMPARE(Products::modify(sp, e), Products::Refusal::None);
+        e.kcsl = Money(4);
+        e.kcjg = Money::fromString(u"1.25");
+        QVERIFY(!Products::modify(sp, e));
         const auto rows = m_db->db().rows(
             QStringLiteral("select ztbj,kcje from sp where ppgg='可乐' and txm='6901' order by id"));
         QCOMPARE(rows.size(), 2);

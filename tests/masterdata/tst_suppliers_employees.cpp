@@ -47,7 +47,6 @@ Employees::Entry employee(const QString& name, const QString& sex = QStringLiter
     Employees::Entry e;
     e.xm = name;
     e.xb = sex;
-    e.jbgz = QStringLiteral("0");
     return e;
 }
 
@@ -135,10 +134,10 @@ void TestSuppliersEmployees::namesAreUniqueOnAddOnly() {
     QVERIFY(!add(QStringLiteral("华联")));
     QVERIFY(!add(QStringLiteral("百佳")));
 
-    const MasterData::Outcome r = add(name);
+    const Outcome r = add(name);
     QCOMPARE(bool(r), refused);
     if (refused) {
-        QCOMPARE(r->kind, MasterData::Refusal::Kind::Warning);
+        QCOMPARE(r->kind, Refusal::Kind::Warning);
         QCOMPARE(r->text, suppliers ? QStringLiteral("厂商不可重复！") : QStringLiteral("员工不可重复！"));
         QCOMPARE(r->field, key);
         QCOMPARE(ds.count(), 2);
@@ -539,7 +538,7 @@ void TestSuppliersEmployees::employeeModifyFillsFromTheCurrentRowAndCloses() {
     QVERIFY(!Employees::add(yg, employee(QStringLiteral("张三"))));
     Employees::Entry second = employee(QStringLiteral("李梅"), QStringLiteral("女"));
     second.bm = QStringLiteral("前台");
-    second.jbgz = QStringLiteral("3000.5");
+    second.jbgz = Money::fromString(u"3000.5");
     second.sfz = QStringLiteral("330106");
     QVERIFY(!Employees::add(yg, second));
     yg.setCurrentRow(1);

@@ -107,11 +107,11 @@ void TestMembers::cardNumberIsUniqueOnAddOnly() {
 
     Members::Input other = member(card, QStringLiteral("李四"));
     other.xb = QStringLiteral("男");
-    const Members::Outcome r = Members::add(kh, other);
+    const Outcome r = Members::add(kh, other);
     QCOMPARE(bool(r), refused);
     if (refused) {
         QCOMPARE(r->text, QStringLiteral("会员卡号不可重复！"));
-        QCOMPARE(r->kind, Members::Refusal::Kind::Warning);
+        QCOMPARE(r->kind, Refusal::Kind::Warning);
         QCOMPARE(r->field, QStringLiteral("mc"));
         QCOMPARE(kh.count(), before);
     } else {
@@ -150,10 +150,10 @@ void TestMembers::requiredFieldsInOrder() {
             value->clear();
         }
     }
-    const Members::Outcome r = Members::add(kh, in);
+    const Outcome r = Members::add(kh, in);
     QVERIFY(r);
     QCOMPARE(r->text, message);
-    QCOMPARE(r->kind, Members::Refusal::Kind::Information);
+    QCOMPARE(r->kind, Refusal::Kind::Information);
     QCOMPARE(r->field, blank);
     QCOMPARE(kh.count(), 1); // the walk-in customer only
 }

@@ -89,9 +89,8 @@ bool TFsp1::showCategory(const QString& category) {
 }
 
 void TFsp1::markDiscount(bool discountApplies) {
-    Products::FlagResult result = Products::FlagResult::Changed;
-    if (!runCommand(this, [&] { result = Products::setDiscount(dataset(), discountApplies); }))
-        return;
-    if (result != Products::FlagResult::Changed)
-        Messages::warning(this, Products::message(result));
+    Outcome refusal;
+    if (runCommand(this, [&] { refusal = Products::setDiscount(dataset(), discountApplies); }) &&
+        refusal)
+        showRefusal(this, *refusal);
 }
