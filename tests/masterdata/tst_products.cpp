@@ -5,7 +5,7 @@
 #include "data/ui/DatasetView.h"
 #include "data/ui/DialogRunner.h"
 #include "data/ui/NewRecordDialogs.h"
-#include "data/ui/RecordListWindow.h"
+#include "lists/ui/RecordListWindow.h"
 #include "masterdata/Products.h"
 #include "masterdata/ui/TFcxsp1.h"
 #include "masterdata/ui/TFdw1.h"

@@ -3,7 +3,7 @@
 #include "data/DM1.h"
 #include "data/ui/DialogRunner.h"
 #include "data/ui/NewRecordDialogs.h"
-#include "data/ui/QueryDialog.h"
+#include "lists/ui/QueryDialog.h"
 #include "masterdata/Employees.h"
 #include "masterdata/Suppliers.h"
 #include "masterdata/ui/TFghs1.h"

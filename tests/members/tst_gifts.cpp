@@ -1,6 +1,6 @@
 #include "data/DM1.h"
 #include "data/ui/DialogRunner.h"
-#include "data/ui/QueryDialog.h"
+#include "lists/ui/QueryDialog.h"
 #include "members/Gifts.h"
 #include "members/ui/TFtjzp1.h"
 #include "members/ui/TFzp1.h"

@@ -3,7 +3,7 @@
 #include "app/TFmain1.h"
 #include "data/Database.h"
 #include "data/ui/Command.h"
-#include "data/ui/RecordListWindow.h"
+#include "lists/ui/RecordListWindow.h"
 #include "masterdata/Products.h"
 
 #include <QLabel>

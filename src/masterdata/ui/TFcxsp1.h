@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/ui/QueryDialog.h"
+#include "lists/ui/QueryDialog.h"
 
 class RecordListWindow;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/ui/RecordListWindow.h"
+#include "lists/ui/RecordListWindow.h"
 
 class TDM1;
 

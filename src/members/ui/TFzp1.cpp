@@ -2,8 +2,8 @@
 
 #include "data/DM1.h"
 #include "data/ui/DialogRunner.h"
-#include "data/ui/QueryDialog.h"
-#include "data/ui/RowStyles.h"
+#include "lists/ui/QueryDialog.h"
+#include "lists/RowStyles.h"
 #include "members/Gifts.h"
 #include "members/ui/TFtjzp1.h"
 
@@ -13,7 +13,7 @@ namespace {
 QPointer<TFzp1> openGiftList;
 } // namespace
 
-TFzp1::TFzp1(TDM1& dm, QWidget* parent) : RecordListWindow(listDefinition(dm), parent) {
+TFzp1::TFzp1(TDM1& dm, QWidget* parent) : RecordListWindow(dm, listDefinition(dm), parent) {
     openGiftList = this;
 }
 

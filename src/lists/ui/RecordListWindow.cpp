@@ -1,15 +1,15 @@
-#include "data/ui/RecordListWindow.h"
+#include "lists/ui/RecordListWindow.h"
 
+#include "admin/ui/GridExport.h"
+#include "admin/ui/TFdr1.h"
+#include "data/DM1.h"
 #include "data/Database.h"
 #include "data/ui/Command.h"
 #include "data/ui/DatasetView.h"
 #include "data/ui/DialogRunner.h"
 #include "data/ui/Keyboard.h"
 #include "data/ui/Messages.h"
-#include "data/ui/QueryDialog.h"
-#include "admin/ui/GridExport.h"
-#include "admin/ui/TFdr1.h"
-#include "data/DM1.h"
+#include "lists/ui/QueryDialog.h"
 #include "print/PrintForms.h"
 #include "print/ui/TFdyPreview1.h"
 
@@ -47,8 +47,8 @@ QWidget* legendSquare(const QColor& colour, QWidget* parent) {
 
 } // namespace
 
-RecordListWindow::RecordListWindow(ListDefinition definition, QWidget* parent)
-    : QWidget(parent), m_def(std::move(definition)) {
+RecordListWindow::RecordListWindow(TDM1& dm, ListDefinition definition, QWidget* parent)
+    : QWidget(parent), m_dm(dm), m_def(std::move(definition)) {
     Q_ASSERT(m_def.dataset);
     setObjectName(m_def.objectName);
     setWindowTitle(m_def.title);
@@ -368,15 +368,14 @@ void RecordListWindow::print() {
         return;
     if (m_def.print.form.isEmpty())
         return;
-    TDM1* dm = TDM1::instance();
     const std::optional<PrintForm> form = PrintForms::find(m_def.print.form, m_def.print.title);
-    if (!dm || !form)
+    if (!form)
         return;
     QStringList totals;
     if (!m_def.totals.isEmpty())
         for (const QLabel* l : m_totalPanels)
             totals << l->text();
-    TFdyPreview1::printList(this, *dm, *form, *m_def.dataset, totals);
+    TFdyPreview1::printList(this, m_dm, *form, *m_def.dataset, totals);
 }
 
 void RecordListWindow::exportRows() {
@@ -388,15 +387,14 @@ void RecordListWindow::exportRows() {
 void RecordListWindow::importRows() {
     if (!checkOpen())
         return;
-    TDM1* dm = TDM1::instance();
-    if (!dm || m_def.import.table.isEmpty())
+    if (m_def.import.table.isEmpty())
         return;
     // The templates beside the program are written as .xlsx, the format the program writes.
     QString relative = m_def.import.template_;
     if (relative.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive))
         relative += u'x';
-    const QString path = QDir(dm->db().folder()).filePath(relative);
-    TFdr1 dialog(*dm, m_def.import.caption, m_def.import.table, path, this);
+    const QString path = QDir(m_dm.db().folder()).filePath(relative);
+    TFdr1 dialog(m_dm, m_def.import.caption, m_def.import.table, path, this);
     DialogRunner::exec(dialog);
     // The import leaves the dataset on the whole table, whatever its outcome.
     refreshStatus();

@@ -2,7 +2,7 @@
 
 #include "core/Money.h"
 #include "data/Dataset.h"
-#include "data/ListQuery.h"
+#include "lists/ListQuery.h"
 #include "data/SqlText.h"
 #include "data/ui/DatasetView.h"
 
