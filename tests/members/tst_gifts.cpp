@@ -248,7 +248,7 @@ void TestGifts::totalsFollowSavesAndDeletes() {
     MessageRecorder messages;
     Dataset& zp = openGifts(t.dm());
     QVERIFY(!Gifts::add(zp, gift(QStringLiteral("扇子"), {}, QStringLiteral("把"), "2", "1.5")));
-    TFzp1 w(t.dm());
+    TFzp1 w(t.dm(), {});
     w.show();
     QCOMPARE(TFzp1::openWindow(), &w);
     QCOMPARE(zp.sql().lines(), (QStringList{"SELECT * FROM zp", "order by id"}));
@@ -295,7 +295,7 @@ void TestGifts::savingWithTheListClosedTouchesNoList() {
     TestDatabase t;
     MessageRecorder messages;
     {
-        TFzp1 w(t.dm());
+        TFzp1 w(t.dm(), {});
         w.show();
     }
     QCOMPARE(TFzp1::openWindow(), nullptr);
@@ -337,7 +337,7 @@ void TestGifts::queryDialogWritesTotalsAndRows() {
     QVERIFY(!Gifts::add(zp, gift(QStringLiteral("杯B"), QStringLiteral("B1"), {}, "4", "1")));
     QVERIFY(!Gifts::add(zp, gift(QStringLiteral("盘"), QStringLiteral("A2"), {}, "5", "1")));
     t.db().exec(QStringLiteral("update zp set sl=0, je=0 where ppgg='杯B'"));
-    TFzp1 w(t.dm());
+    TFzp1 w(t.dm(), {});
     w.show();
     {
         const DialogRunner::Scope run([&](QDialog& dialog) {

@@ -47,8 +47,9 @@ QWidget* legendSquare(const QColor& colour, QWidget* parent) {
 
 } // namespace
 
-RecordListWindow::RecordListWindow(TDM1& dm, ListDefinition definition, QWidget* parent)
-    : QWidget(parent), m_dm(dm), m_def(std::move(definition)) {
+RecordListWindow::RecordListWindow(TDM1& dm, const OperatorSession& session,
+                                   ListDefinition definition, QWidget* parent)
+    : QWidget(parent), m_dm(dm), m_session(session), m_def(std::move(definition)) {
     Q_ASSERT(m_def.dataset);
     setObjectName(m_def.objectName);
     setWindowTitle(m_def.title);
@@ -84,6 +85,10 @@ RecordListWindow::RecordListWindow(TDM1& dm, ListDefinition definition, QWidget*
 
     buildStatusBar();
     outer->addWidget(m_statusBar);
+    if (m_def.statusFollowsWrites)
+        connect(m_def.dataset, &Dataset::rowsChanged, this, [this] {
+            ::runCommand(this, [this] { refreshStatus(); });
+        });
 
     Keyboard::install(this, nullptr, commandButton(Close));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Money.h"
+#include "core/OperatorSession.h"
 #include "data/ui/Command.h"
 #include "lists/ui/ListDefinition.h"
 
@@ -28,12 +29,14 @@ class RecordListWindow : public QWidget {
     Q_OBJECT
 public:
     // `dm` is the data module the window prints and imports through (the one its dataset
-    // belongs to).
-    RecordListWindow(TDM1& dm, ListDefinition definition, QWidget* parent = nullptr);
+    // belongs to); `session` is the operator's, kept for the window's commands and dialogs.
+    RecordListWindow(TDM1& dm, const OperatorSession& session, ListDefinition definition,
+                     QWidget* parent = nullptr);
     ~RecordListWindow() override;
 
     const ListDefinition& definition() const { return m_def; }
     TDM1& dm() const { return m_dm; }
+    const OperatorSession& session() const { return m_session; }
     Dataset& dataset() const { return *m_def.dataset; }
     DatasetView* grid() const { return m_grid; }
 
@@ -99,6 +102,7 @@ private:
     Money totalFromRows(const ListTotal& total) const;
 
     TDM1& m_dm;
+    const OperatorSession m_session;
     ListDefinition m_def;
     DatasetView* m_grid = nullptr;
     QStatusBar* m_statusBar = nullptr;

@@ -14,7 +14,8 @@
 #include <QBoxLayout>
 #include <QSplitter>
 
-TFsp1::TFsp1(TDM1& dm, QWidget* parent) : RecordListWindow(dm, listDefinition(dm), parent) {
+TFsp1::TFsp1(TDM1& dm, const OperatorSession& session, QWidget* parent)
+    : RecordListWindow(dm, session, listDefinition(dm), parent) {
     resize(980, 560);
     m_tree = new CategoryTree(this);
     m_tree->setObjectName(QStringLiteral("TreeView1"));

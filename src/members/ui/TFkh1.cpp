@@ -28,7 +28,8 @@ ListQuery::Choice birthday(const QString& text, int days) {
 
 } // namespace
 
-TFkh1::TFkh1(TDM1& dm, QWidget* parent) : RecordListWindow(dm, listDefinition(dm), parent) {}
+TFkh1::TFkh1(TDM1& dm, const OperatorSession& session, QWidget* parent)
+    : RecordListWindow(dm, session, listDefinition(dm), parent) {}
 
 ListQuery::Definition TFkh1::queryDefinition() {
     using ListQuery::Choice;

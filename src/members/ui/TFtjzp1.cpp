@@ -10,7 +10,6 @@
 #include "masterdata/ui/TFdw1.h"
 #include "members/Gifts.h"
 #include "members/ui/MemberDialogs.h"
-#include "members/ui/TFzp1.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -163,8 +162,6 @@ bool TFtjzp1::save() {
             box->setFocus();
         return false;
     }
-    if (TFzp1* list = TFzp1::openWindow())
-        list->refreshStatus();
     if (!adding) {
         accept();
         return true;
