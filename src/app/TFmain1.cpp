@@ -318,18 +318,22 @@ QMdiSubWindow* TFmain1::openChild(const QMetaObject& windowClass,
             open->show();
         open->raise();
         m_mdi->setActiveSubWindow(open);
-        open->widget()->setFocus();
         return open;
     }
     QWidget* window = make();
     if (!window)
         return nullptr;
+    // The size the window asks for (its own resize), not the smallest its layout allows, which is
+    // what the area would give it.
+    const QSize asked = window->testAttribute(Qt::WA_Resized) ? window->size()
+                                                              : window->sizeHint();
+    const bool fixedSize = window->minimumSize() == window->maximumSize();
     // The frame takes the window's own title-bar buttons when it names them; a window of fixed
     // size gets no maximise button.
     Qt::WindowFlags frame = window->windowFlags().testFlag(Qt::CustomizeWindowHint)
                                 ? window->windowFlags() & ~Qt::WindowType_Mask
                                 : Qt::WindowFlags();
-    if (!frame && window->minimumSize() == window->maximumSize())
+    if (!frame && fixedSize)
         frame = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
     QMdiSubWindow* sub = m_mdi->addSubWindow(window, Qt::SubWindow | frame);
@@ -340,8 +344,20 @@ QMdiSubWindow* TFmain1::openChild(const QMetaObject& windowClass,
         if (frame)
             frame->deleteLater();
     });
+    // Title bar and borders around the window, then within the area once it has its size.
+    QSize size = asked + (sub->sizeHint() - window->sizeHint());
+    if (m_mdi->isVisible())
+        size = size.boundedTo(m_mdi->viewport()->size());
+    sub->resize(size);
+    // A fixed-size window keeps its size even when the others are maximised.
+    const bool othersMaximised =
+        fixedSize && m_mdi->activeSubWindow() && m_mdi->activeSubWindow()->isMaximized();
+    if (othersMaximised)
+        m_mdi->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
+    // The window's own first focus (set in its constructor or on show) is left alone.
     sub->show();
-    window->setFocus();
+    if (othersMaximised)
+        m_mdi->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, false);
     return sub;
 }
 

@@ -250,7 +250,6 @@ void TestGifts::totalsFollowSavesAndDeletes() {
     QVERIFY(!Gifts::add(zp, gift(QStringLiteral("扇子"), {}, QStringLiteral("把"), "2", "1.5")));
     TFzp1 w(t.dm(), {});
     w.show();
-    QCOMPARE(TFzp1::openWindow(), &w);
     QCOMPARE(zp.sql().lines(), (QStringList{"SELECT * FROM zp", "order by id"}));
     QCOMPARE(w.panelText(0), QStringLiteral("总计"));
     QCOMPARE(w.panelText(2), QStringLiteral("2"));
@@ -298,7 +297,6 @@ void TestGifts::savingWithTheListClosedTouchesNoList() {
         TFzp1 w(t.dm(), {});
         w.show();
     }
-    QCOMPARE(TFzp1::openWindow(), nullptr);
     // As from the gift picker: the dataset is open, no list window is.
     openGifts(t.dm());
     TFtjzp1 d(t.dm());

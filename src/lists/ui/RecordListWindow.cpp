@@ -93,7 +93,13 @@ RecordListWindow::RecordListWindow(TDM1& dm, const OperatorSession& session,
     Keyboard::install(this, nullptr, commandButton(Close));
 }
 
-RecordListWindow::~RecordListWindow() = default;
+RecordListWindow::~RecordListWindow() { releaseRowStyle(); }
+
+void RecordListWindow::releaseRowStyle() {
+    // The colours are this list's; a picker opening the same dataset later shows plain rows.
+    if (m_def.rowStyle && m_def.dataset)
+        m_def.dataset->setRowStyle({});
+}
 
 void RecordListWindow::buildToolBar(QWidget* bar) {
     auto* row = new QHBoxLayout(bar);
@@ -413,6 +419,7 @@ void RecordListWindow::closeWindow() {
 }
 
 void RecordListWindow::closeEvent(QCloseEvent* event) {
+    releaseRowStyle();
     m_def.dataset->close();
     event->accept();
 }

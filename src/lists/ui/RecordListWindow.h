@@ -99,6 +99,7 @@ private:
     void execute(const ListCommand& command);
     void showPopup(const QPoint& pos);
     QString totalsSelect() const;
+    void releaseRowStyle();
     Money totalFromRows(const ListTotal& total) const;
 
     TDM1& m_dm;
