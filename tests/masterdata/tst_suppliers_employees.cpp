@@ -1,4 +1,4 @@
-#include "admin/ui/TFdr1.h"
+#include "sheets/ui/TFdr1.h"
 #include "app/WindowRegistry.h"
 #include "data/DM1.h"
 #include "data/ui/DialogRunner.h"
