@@ -1,4 +1,3 @@
-#include "admin/ui/TFdr1.h"
 #include "app/TFmain1.h"
 #include "data/DM1.h"
 #include "data/ui/DialogRunner.h"
@@ -11,6 +10,7 @@
 #include "masterdata/ui/TFtjghs1.h"
 #include "masterdata/ui/TFtjyg1.h"
 #include "masterdata/ui/TFyg1.h"
+#include "sheets/ui/TFdr1.h"
 #include "masterdata/ui/TFyg2.h"
 #include "support/MessageRecorder.h"
 #include "support/TestDatabase.h"

@@ -1,7 +1,5 @@
 #include "lists/ui/RecordListWindow.h"
 
-#include "admin/ui/GridExport.h"
-#include "admin/ui/TFdr1.h"
 #include "data/DM1.h"
 #include "data/Database.h"
 #include "data/ui/Command.h"
@@ -12,6 +10,8 @@
 #include "lists/ui/QueryDialog.h"
 #include "print/PrintForms.h"
 #include "print/ui/TFdyPreview1.h"
+#include "sheets/ui/GridExport.h"
+#include "sheets/ui/TFdr1.h"
 
 #include <QCloseEvent>
 #include <QDir>
