@@ -5,7 +5,7 @@
 #include "data/ui/DatasetView.h"
 #include "data/ui/DialogRunner.h"
 #include "data/ui/NewRecordDialogs.h"
-#include "data/ui/RecordListWindow.h"
+#include "lists/ui/RecordListWindow.h"
 #include "masterdata/Products.h"
 #include "masterdata/ui/TFcxsp1.h"
 #include "masterdata/ui/TFdw1.h"
@@ -277,7 +277,7 @@ private Q_SLOTS:
 
     void entryDialogModifiesTheCurrentRowAndCloses() {
         addProducts(m_db->db());
-        TFsp1 list(m_db->dm());
+        TFsp1 list(m_db->dm(), {});
         list.show();
         Dataset& sp = *m_db->dm().AQsp1;
         sp.setCurrentRow(1); // 雪碧, 不打折
@@ -345,7 +345,7 @@ private Q_SLOTS:
 
     void treeListsACategoryByBoundValue() {
         addProducts(m_db->db());
-        TFsp1 list(m_db->dm());
+        TFsp1 list(m_db->dm(), {});
         list.show();
         Dataset& sp = *m_db->dm().AQsp1;
         QCOMPARE(list.panelText(1), QStringLiteral("4"));
@@ -365,17 +365,17 @@ private Q_SLOTS:
     }
 
     void treeShowsNewCategoriesOnlyWhenReopened() {
-        auto list = std::make_unique<TFsp1>(m_db->dm());
+        auto list = std::make_unique<TFsp1>(m_db->dm(), OperatorSession{});
         m_db->db().exec(QStringLiteral("insert into lb (lb) values('日用')"));
         QCOMPARE(list->tree()->categories().size(), 2);
         list.reset();
-        TFsp1 again(m_db->dm());
+        TFsp1 again(m_db->dm(), {});
         QCOMPARE(again.tree()->categories().last(), QStringLiteral("日用"));
     }
 
     void discountFlags() {
         addProducts(m_db->db());
-        TFsp1 list(m_db->dm());
+        TFsp1 list(m_db->dm(), {});
         Dataset& sp = *m_db->dm().AQsp1;
         const QString notOpen = QStringLiteral("数据表未打开，请先查询！");
         list.runCommand(QStringLiteral("改标记：不打折"));
@@ -416,7 +416,7 @@ private Q_SLOTS:
 
     void deleteAsksWithTheStockWarning() {
         addProducts(m_db->db());
-        TFsp1 list(m_db->dm());
+        TFsp1 list(m_db->dm(), {});
         list.show();
         m_messages->answers.enqueue(Messages::Answer::Ok);
         list.runCommand(QStringLiteral("删除"));
@@ -442,7 +442,7 @@ private Q_SLOTS:
         QFETCH(QString, stockLine);
         QFETCH(QStringList, names);
         addProducts(m_db->db());
-        TFsp1 list(m_db->dm());
+        TFsp1 list(m_db->dm(), {});
         list.show();
         bool ran = false;
         DialogRunner::Scope runner([&](QDialog& d) {
@@ -472,7 +472,7 @@ private Q_SLOTS:
 
     void queryDialogKeys() {
         addProducts(m_db->db());
-        TFsp1 list(m_db->dm());
+        TFsp1 list(m_db->dm(), {});
         list.show();
         TFcxsp1 dlg(list);
         QCOMPARE(dlg.mode(), QStringLiteral("sp"));
@@ -501,15 +501,16 @@ private Q_SLOTS:
         d.selectLine = QStringLiteral("SELECT * FROM sp");
         d.totals = {{QStringLiteral("kcsl"), QStringLiteral("数量")},
                     {QStringLiteral("kcje"), QStringLiteral("金额")}};
-        RecordListWindow stock(d);
+        const OperatorSession seesPrices = OperatorSession::of(QStringLiteral("甲"), false, true);
+        RecordListWindow stock(m_db->dm(), seesPrices, d);
 
-        auto query = [&](const QString& choice) {
-            TFcxsp1 dlg(stock, TFcxsp1::stockMode());
+        auto query = [&](RecordListWindow& list, const QString& choice) {
+            TFcxsp1 dlg(list, TFcxsp1::stockMode());
             box<QComboBox>(&dlg, "ComboBox1")->setCurrentText(choice);
             dlg.runQuery();
             return dlg.result() == QDialog::Accepted;
         };
-        QVERIFY(query(QStringLiteral("库存＞0")));
+        QVERIFY(query(stock, QStringLiteral("库存＞0")));
         QCOMPARE(stock.panelText(2), QStringLiteral("8"));
         QCOMPARE(stock.panelText(4), QStringLiteral("18.75"));
         Dataset& kc = *m_db->dm().AQkcfx1;
@@ -517,15 +518,17 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("and kcsl>0"), QStringLiteral("order by id")}));
         QCOMPARE(kc.count(), 2);
 
-        // A main window whose operator has not (yet) the stock-price setting: value blanked.
-        TFmain1 main(m_db->dm());
-        QCOMPARE(TFcxsp1::stockPriceSetting(), QStringLiteral("不显价格"));
-        QVERIFY(query(QStringLiteral("全部")));
-        QCOMPARE(stock.panelText(2), QStringLiteral("6"));
-        QCOMPARE(stock.panelText(4), QString());
+        // An operator without the stock-price setting, and the default session: value blanked.
+        for (const OperatorSession& session :
+             {OperatorSession::of(QStringLiteral("乙"), true, false), OperatorSession{}}) {
+            RecordListWindow hidden(m_db->dm(), session, d);
+            QVERIFY(query(hidden, QStringLiteral("全部")));
+            QCOMPARE(hidden.panelText(2), QStringLiteral("6"));
+            QCOMPARE(hidden.panelText(4), QString());
+        }
 
         // The same setting leaves the product list's stock columns and the query's count alone.
-        TFsp1 list(m_db->dm());
+        TFsp1 list(m_db->dm(), {});
         list.show();
         const QList<GridColumn> columns = list.grid()->gridColumns();
         for (const char* f : {"kcsl", "kcjg", "kcje"}) {

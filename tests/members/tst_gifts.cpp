@@ -1,6 +1,6 @@
 #include "data/DM1.h"
 #include "data/ui/DialogRunner.h"
-#include "data/ui/QueryDialog.h"
+#include "lists/ui/QueryDialog.h"
 #include "members/Gifts.h"
 #include "members/ui/TFtjzp1.h"
 #include "members/ui/TFzp1.h"
@@ -249,9 +249,8 @@ void TestGifts::totalsFollowSavesAndDeletes() {
     MessageRecorder messages;
     Dataset& zp = openGifts(t.dm());
     QVERIFY(!Gifts::add(zp, gift(QStringLiteral("扇子"), {}, QStringLiteral("把"), "2", "1.5")));
-    TFzp1 w(t.dm());
+    TFzp1 w(t.dm(), {});
     w.show();
-    QCOMPARE(TFzp1::openWindow(), &w);
     QCOMPARE(zp.sql().lines(), (QStringList{"SELECT * FROM zp", "order by id"}));
     QCOMPARE(w.panelText(0), QStringLiteral("总计"));
     QCOMPARE(w.panelText(2), QStringLiteral("2"));
@@ -296,10 +295,9 @@ void TestGifts::savingWithTheListClosedTouchesNoList() {
     TestDatabase t;
     MessageRecorder messages;
     {
-        TFzp1 w(t.dm());
+        TFzp1 w(t.dm(), {});
         w.show();
     }
-    QCOMPARE(TFzp1::openWindow(), nullptr);
     // As from the gift picker: the dataset is open, no list window is.
     openGifts(t.dm());
     TFtjzp1 d(t.dm());
@@ -338,7 +336,7 @@ void TestGifts::queryDialogWritesTotalsAndRows() {
     QVERIFY(!Gifts::add(zp, gift(QStringLiteral("杯B"), QStringLiteral("B1"), {}, "4", "1")));
     QVERIFY(!Gifts::add(zp, gift(QStringLiteral("盘"), QStringLiteral("A2"), {}, "5", "1")));
     t.db().exec(QStringLiteral("update zp set sl=0, je=0 where ppgg='杯B'"));
-    TFzp1 w(t.dm());
+    TFzp1 w(t.dm(), {});
     w.show();
     {
         const DialogRunner::Scope run([&](QDialog& dialog) {

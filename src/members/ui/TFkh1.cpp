@@ -4,7 +4,7 @@
 #include "data/DM1.h"
 #include "data/ui/Command.h"
 #include "data/ui/DialogRunner.h"
-#include "data/ui/RowStyles.h"
+#include "lists/RowStyles.h"
 #include "members/Members.h"
 #include "data/ui/EntryForm.h"
 #include "data/ui/Messages.h"
@@ -29,7 +29,8 @@ ListQuery::Choice birthday(const QString& text, int days) {
 
 } // namespace
 
-TFkh1::TFkh1(TDM1& dm, QWidget* parent) : RecordListWindow(listDefinition(dm), parent) {}
+TFkh1::TFkh1(TDM1& dm, const OperatorSession& session, QWidget* parent)
+    : RecordListWindow(dm, session, listDefinition(dm), parent) {}
 
 ListQuery::Definition TFkh1::queryDefinition() {
     using ListQuery::Choice;

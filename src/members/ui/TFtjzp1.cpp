@@ -7,7 +7,6 @@
 #include "data/ui/PickerBox.h"
 #include "masterdata/ui/TFdw1.h"
 #include "members/Gifts.h"
-#include "members/ui/TFzp1.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -96,11 +95,6 @@ Outcome TFtjzp1::submit() {
     in.txm = m_code->code();
     in.dw = m_unit->text();
     return adding() ? Gifts::add(*m_dm.AQzp1, in) : Gifts::modify(*m_dm.AQzp1, in);
-}
-
-void TFtjzp1::saved() {
-    if (TFzp1* list = TFzp1::openWindow())
-        list->refreshStatus();
 }
 
 // Ready for the next gift: only the code starts again.

@@ -31,7 +31,6 @@ protected:
     void clearForNew() override;
     void fillFromCurrent() override;
     Outcome submit() override;
-    void saved() override;
     void resetAfterSave() override;
 
 private:
