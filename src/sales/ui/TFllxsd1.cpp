@@ -6,7 +6,7 @@
 #include "data/ui/DatasetView.h"
 #include "data/ui/Keyboard.h"
 #include "data/ui/Messages.h"
-#include "data/ui/RowStyles.h"
+#include "lists/RowStyles.h"
 #include "print/ui/TFdyPreview1.h"
 #include "sales/SalesEntry.h"
 #include "sales/ui/SalesForms.h"

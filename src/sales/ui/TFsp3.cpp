@@ -6,7 +6,6 @@
 #include "data/ui/Messages.h"
 #include "data/ui/NewRecordDialogs.h"
 #include "data/ui/ProductBrowser.h"
-#include "data/ui/RowStyles.h"
 #include "sales/ui/TFtjxsd1.h"
 
 #include <QHBoxLayout>
@@ -60,7 +59,10 @@ TFsp3::TFsp3(TFtjxsd1& entry, QWidget* parent) : QWidget(parent), m_entry(entry)
     Keyboard::install(this, nullptr, close);
 }
 
-TFsp3::~TFsp3() = default;
+TFsp3::~TFsp3() {
+    // The red "不打折" rows are this picker's.
+    m_browser->dataset()->setRowStyle({});
+}
 
 void TFsp3::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);

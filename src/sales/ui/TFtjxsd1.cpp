@@ -6,9 +6,10 @@
 #include "data/ui/Command.h"
 #include "data/ui/DatasetView.h"
 #include "data/ui/DialogRunner.h"
+#include "data/ui/EntryForm.h"
 #include "data/ui/Keyboard.h"
 #include "data/ui/Messages.h"
-#include "data/ui/RowStyles.h"
+#include "lists/RowStyles.h"
 #include "masterdata/ui/TFyg2.h"
 #include "members/ui/TFkh2.h"
 #include "sales/ui/TFsp3.h"
@@ -28,7 +29,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -60,8 +60,8 @@ QToolButton* pickButton(QWidget* parent, const char* name, const QString& hint) 
 
 } // namespace
 
-TFtjxsd1::TFtjxsd1(TDM1& dm, const QString& operatorName, QWidget* parent)
-    : QWidget(parent), m_dm(dm), m_operator(operatorName) {
+TFtjxsd1::TFtjxsd1(TDM1& dm, const OperatorSession& session, QWidget* parent)
+    : QWidget(parent), m_dm(dm), m_session(session) {
     setObjectName(QStringLiteral("TFtjxsd1"));
     setWindowTitle(QStringLiteral("新增销售出库单"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -163,18 +163,14 @@ TFtjxsd1::TFtjxsd1(TDM1& dm, const QString& operatorName, QWidget* parent)
                                        QString::fromUtf8(k.hint));
         head->addWidget(b, 3, 6 + int(&k - lineKeys) / 2 + (&k - lineKeys) % 2);
         connect(b, &QPushButton::clicked, this, k.run);
-        auto* s = new QShortcut(QKeySequence(k.key), this, nullptr, nullptr,
-                                Qt::WidgetWithChildrenShortcut);
-        connect(s, &QShortcut::activated, b, &QPushButton::click);
+        m_keys.insert(k.key, b);
     }
     for (const Key& k : docKeys) {
         QPushButton* b = commandButton(this, k.name, QString::fromUtf8(k.caption),
                                        QString::fromUtf8(k.hint));
         keys->addWidget(b);
         connect(b, &QPushButton::clicked, this, k.run);
-        auto* s = new QShortcut(QKeySequence(k.key), this, nullptr, nullptr,
-                                Qt::WidgetWithChildrenShortcut);
-        connect(s, &QShortcut::activated, b, &QPushButton::click);
+        m_keys.insert(k.key, b);
     }
     QPushButton* close = commandButton(this, "BB6", QStringLiteral("关闭-ESC"), QString());
     keys->addWidget(close);
@@ -222,19 +218,22 @@ TFtjxsd1::TFtjxsd1(TDM1& dm, const QString& operatorName, QWidget* parent)
     connect(m_hybm, &QLineEdit::textChanged, this, [this] { lookupMember(); });
     connect(m_txm, &QLineEdit::textChanged, this, [this] { lookupProduct(); });
 
-    setTabOrder(m_date, m_dhBox);
-    setTabOrder(m_dhBox, m_jsr);
-    setTabOrder(m_jsr, m_hybm);
-    setTabOrder(m_hybm, m_hymc);
-    setTabOrder(m_hymc, m_bz);
-    setTabOrder(m_bz, m_txm);
-    Keyboard::install(this, nullptr, close);
-    // The boxes with rules of their own see Enter before the shared helper.
-    for (QLineEdit* e : {m_jsr, m_hybm, m_hymc, m_ztbj, m_dj, m_zk, m_bcjf, m_dhdz, m_bz, m_txm})
-        e->installEventFilter(this);
+    m_form = EntryForm::attach(this, nullptr, close);
+    m_form->setBoxes({m_date, m_dhBox, m_jsr, m_hybm, m_hymc, m_ztbj, m_dj, m_zk, m_bcjf, m_dhdz,
+                      m_bz, m_txm});
+    m_form->setFirstBox(m_jsr);
+    m_form->setMode(EntryForm::addMode());
+    // The window sees its command keys before any control, and the boxes with rules of their
+    // own see Enter before the shared helper.
+    installEventFilter(this);
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
 }
 
-TFtjxsd1::~TFtjxsd1() = default;
+TFtjxsd1::~TFtjxsd1() {
+    // The red returns are this window's; other grids on the lines show plain rows.
+    m_dm.AQxsc1->setRowStyle({});
+}
 
 TFsp3* TFtjxsd1::productPicker() const { return m_picker.data(); }
 
@@ -294,6 +293,10 @@ bool TFtjxsd1::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress)
         return false;
     auto* ke = static_cast<QKeyEvent*>(event);
+    if (QPushButton* command = m_keys.value(ke->key()); command && ke->modifiers() == Qt::NoModifier) {
+        command->click();
+        return true;
+    }
     if (ke->key() != Qt::Key_Return && ke->key() != Qt::Key_Enter)
         return false;
     if (watched == m_jsr) {
@@ -361,7 +364,7 @@ void TFtjxsd1::newDocument() {
     }
     m_mode = Mode::New;
     setWindowTitle(QStringLiteral("新增销售出库单"));
-    m_modeLabel->setText(QStringLiteral("新增"));
+    m_form->setMode(EntryForm::addMode());
     m_date->setDate(Clock::today());
     m_jsr->clear();
     m_bz->clear();
@@ -484,7 +487,7 @@ SalesEntry::Header TFtjxsd1::header() const {
     SalesEntry::Header h;
     h.dh = m_dh;
     h.rq = m_date->date().toString(QStringLiteral("yyyy-MM-dd"));
-    h.zhidan = m_operator;
+    h.zhidan = m_session.name;
     h.jsr = m_jsr->text();
     h.hybm = m_hybm->text();
     h.hymc = m_hymc->text();
@@ -518,14 +521,8 @@ void TFtjxsd1::hold() {
     if (!cursorsOpen())
         return;
     const SalesEntry::Header h = header();
-    if (const Outcome refusal = SalesEntry::checkDocument(h, m_customer, m_dm.AQxsc1->count())) {
-        Messages::information(this, refusal->text);
-        if (refusal->field == QStringLiteral("jsr"))
-            m_jsr->setFocus();
-        else if (refusal->field == QStringLiteral("hybm"))
-            m_hybm->setFocus();
+    if (!m_form->passes(SalesEntry::checkDocument(h, m_customer, m_dm.AQxsc1->count())))
         return;
-    }
     if (!runCommand(this, [&] { SalesEntry::hold(m_dm.db(), h, m_mode, Clock::today()); }))
         return;
     if (m_mode == Mode::New)
@@ -540,14 +537,8 @@ void TFtjxsd1::checkout() {
     if (!cursorsOpen())
         return;
     const SalesEntry::Header h = header();
-    if (const Outcome refusal = SalesEntry::checkDocument(h, m_customer, m_dm.AQxsc1->count())) {
-        Messages::information(this, refusal->text);
-        if (refusal->field == QStringLiteral("jsr"))
-            m_jsr->setFocus();
-        else if (refusal->field == QStringLiteral("hybm"))
-            m_hybm->setFocus();
+    if (!m_form->passes(SalesEntry::checkDocument(h, m_customer, m_dm.AQxsc1->count())))
         return;
-    }
     TFzhaoling1 dialog(*this, this);
     DialogRunner::exec(dialog);
 }
@@ -573,7 +564,7 @@ Receipt TFtjxsd1::receipt() const {
     r.bz = m_bz->text();
     r.hjsl = m_totals.sl;
     r.hjje = m_totals.je;
-    r.zhidan = m_operator;
+    r.zhidan = m_session.name;
     const Dataset& xsc = *m_dm.AQxsc1;
     const int ppgg = xsc.fieldIndex(QStringLiteral("ppgg")), dw = xsc.fieldIndex(QStringLiteral("dw")),
               sl = xsc.fieldIndex(QStringLiteral("sl")), jg = xsc.fieldIndex(QStringLiteral("jg")),
@@ -598,7 +589,7 @@ void TFtjxsd1::loadHeld(const QString& dh) {
         runCommand(this, [&] { SalesEntry::discardEdits(m_dm.db(), m_dh); });
     m_mode = Mode::Modify;
     setWindowTitle(QStringLiteral("修改销售出库单"));
-    m_modeLabel->setText(QStringLiteral("修改"));
+    m_form->setMode(EntryForm::modifyMode());
     const SalesEntry::Header& h = held->header;
     m_dh = h.dh;
     m_dhBox->setText(h.dh);

@@ -1,15 +1,18 @@
 #pragma once
 
+#include "core/OperatorSession.h"
 #include "sales/Checkout.h"
 #include "sales/Receipt.h"
 #include "sales/SalesEntry.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
 #include <optional>
 
 class DatasetView;
+class EntryForm;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -25,7 +28,7 @@ class TFsp3;
 class TFtjxsd1 : public QWidget {
     Q_OBJECT
 public:
-    TFtjxsd1(TDM1& dm, const QString& operatorName, QWidget* parent = nullptr);
+    TFtjxsd1(TDM1& dm, const OperatorSession& session, QWidget* parent = nullptr);
     ~TFtjxsd1() override;
 
     // --- Commands (buttons and keys) ----------------------------------------------------------
@@ -54,7 +57,7 @@ public:
     SalesEntry::Totals totals() const { return m_totals; }
     Receipt receipt() const; // the document as the receipt prints it (amounts not filled)
     TDM1& dm() { return m_dm; }
-    QString operatorName() const { return m_operator; }
+    const OperatorSession& session() const { return m_session; }
     TFsp3* productPicker() const;
 
 protected:
@@ -78,7 +81,8 @@ private:
     void setDocumentNumber(const QString& dh);
 
     TDM1& m_dm;
-    QString m_operator;
+    OperatorSession m_session;
+    EntryForm* m_form = nullptr;
     SalesEntry::Mode m_mode = SalesEntry::Mode::New;
     SalesEntry::Customer m_customer;
     std::optional<SalesEntry::Product> m_product;
@@ -88,6 +92,7 @@ private:
     bool m_closing = false;
     bool m_checkingMember = false;
     QPointer<TFsp3> m_picker;
+    QHash<int, QPushButton*> m_keys; // F5 .. F12 -> their buttons
 
     QLineEdit *m_dhBox, *m_jsr, *m_hybm, *m_hymc, *m_ztbj, *m_dj, *m_zk, *m_bcjf, *m_dhdz,
         *m_bz, *m_txm, *m_ppgg, *m_E1, *m_E2;

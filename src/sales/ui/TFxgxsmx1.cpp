@@ -2,6 +2,7 @@
 
 #include "data/Dataset.h"
 #include "data/ui/Command.h"
+#include "data/ui/EntryForm.h"
 #include "data/ui/Keyboard.h"
 #include "data/ui/Messages.h"
 #include "data/ui/NumberBox.h"
@@ -65,11 +66,12 @@ TFxgxsmx1::TFxgxsmx1(Dataset& lines, Mode mode, QWidget* parent)
     layout->addLayout(form);
     layout->addLayout(buttons);
 
-    Keyboard* k = Keyboard::install(this, save, back);
-    k->setEnterButton(m_jg, save);
-    k->setEnterButton(m_sl, save);
+    EntryForm* entry = EntryForm::attach(this, save, back);
+    entry->setBoxes({m_jg, m_sl});
+    entry->keyboard()->setEnterButton(m_jg, save);
+    entry->keyboard()->setEnterButton(m_sl, save);
     QLineEdit* focus = mode == Mode::Quantity ? static_cast<QLineEdit*>(m_sl) : m_jg;
-    focus->setFocus();
+    entry->setFirstBox(focus);
     focus->selectAll();
 }
 

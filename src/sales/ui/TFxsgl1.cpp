@@ -3,16 +3,15 @@
 #include "core/Clock.h"
 #include "data/DM1.h"
 #include "data/ui/Messages.h"
-#include "data/ui/RowStyles.h"
+#include "lists/RowStyles.h"
 #include "sales/Checkout.h"
 #include "sales/ui/TFllxsd1.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-TFxsgl1::TFxsgl1(TDM1& dm, const QString& operatorName, QWidget* parent)
-    : RecordListWindow(listDefinition(dm), parent), m_dm(dm), m_operator(operatorName) {
-}
+TFxsgl1::TFxsgl1(TDM1& dm, const OperatorSession& session, QWidget* parent)
+    : RecordListWindow(dm, session, listDefinition(dm), parent) {}
 
 ListDefinition TFxsgl1::listDefinition(TDM1& dm) {
     using ListQuery::Field;
@@ -66,6 +65,8 @@ ListDefinition TFxsgl1::listDefinition(TDM1& dm) {
     return d;
 }
 
+TFllxsd1* TFxsgl1::viewer() const { return m_viewer.data(); }
+
 bool TFxsgl1::checkList(const QString& noRowsText) {
     if (!dataset().isOpen()) {
         Messages::warning(this, QStringLiteral("数据表未打开，请先查询！"));
@@ -82,7 +83,7 @@ void TFxsgl1::viewDocument() {
     if (!checkList(QStringLiteral("没有单据可查单，请先查询！")))
         return;
     if (!m_viewer) {
-        m_viewer = new TFllxsd1(m_dm, m_operator);
+        m_viewer = new TFllxsd1(dm(), session().name);
         QMdiArea* area = nullptr;
         for (QWidget* w = parentWidget(); w && !area; w = w->parentWidget())
             area = qobject_cast<QMdiArea*>(w);
@@ -105,8 +106,8 @@ void TFxsgl1::deleteDocument() {
         return;
     const QString dh = dataset().text(QStringLiteral("dh"));
     const bool done = runCommand(this, [&] {
-        Transaction tx(m_dm.db());
-        Checkout::remove(m_dm.db(), dh);
+        Transaction tx(dm().db());
+        Checkout::remove(dm().db(), dh);
         dataset().remove(); // the row leaves the list (already gone from the file)
         tx.commit();
     });
@@ -114,9 +115,9 @@ void TFxsgl1::deleteDocument() {
         return;
     refreshStatus();
     runCommand(this, [&] {
-        m_dm.AQxsfx1->open(SqlText({QStringLiteral("SELECT * FROM xsfx"),
+        dm().AQxsfx1->open(SqlText({QStringLiteral("SELECT * FROM xsfx"),
                                     QStringLiteral("where dh='刷新数据'")}, {}));
-        m_dm.AQysfx1->open(SqlText({QStringLiteral("SELECT * FROM ysfx"),
+        dm().AQysfx1->open(SqlText({QStringLiteral("SELECT * FROM ysfx"),
                                     QStringLiteral("where dh='刷新数据'")}, {}));
     });
 }
@@ -132,7 +133,7 @@ void TFxsgl1::unauditDocument() {
         return;
     const QString dh = dataset().text(QStringLiteral("dh"));
     Outcome refusal;
-    if (!runCommand(this, [&] { refusal = Checkout::unaudit(m_dm.db(), dh); }))
+    if (!runCommand(this, [&] { refusal = Checkout::unaudit(dm().db(), dh); }))
         return;
     if (refusal) {
         Messages::warning(this, refusal->text);
@@ -140,9 +141,9 @@ void TFxsgl1::unauditDocument() {
     }
     runCommand(this, [&] {
         dataset().requery();
-        m_dm.AQxsfx1->open(SqlText({QStringLiteral("SELECT * FROM xsfx"),
+        dm().AQxsfx1->open(SqlText({QStringLiteral("SELECT * FROM xsfx"),
                                     QStringLiteral("where dh='刷新数据'")}, {}));
-        m_dm.AQysfx1->open(SqlText({QStringLiteral("SELECT * FROM ysfx"),
+        dm().AQysfx1->open(SqlText({QStringLiteral("SELECT * FROM ysfx"),
                                     QStringLiteral("where dh='刷新数据'")}, {}));
     });
 }

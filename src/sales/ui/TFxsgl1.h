@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/ui/RecordListWindow.h"
+#include "lists/ui/RecordListWindow.h"
 
 #include <QPointer>
 
@@ -12,19 +12,17 @@ class TFllxsd1;
 class TFxsgl1 : public RecordListWindow {
     Q_OBJECT
 public:
-    TFxsgl1(TDM1& dm, const QString& operatorName, QWidget* parent = nullptr);
+    TFxsgl1(TDM1& dm, const OperatorSession& session, QWidget* parent = nullptr);
 
     static ListDefinition listDefinition(TDM1& dm);
 
     void viewDocument();  // 查单
     void deleteDocument(); // 删除
     void unauditDocument(); // 反审
-    TFllxsd1* viewer() const { return m_viewer; }
+    TFllxsd1* viewer() const;
 
 private:
     bool checkList(const QString& noRowsText);
 
-    TDM1& m_dm;
-    QString m_operator;
     QPointer<TFllxsd1> m_viewer;
 };

@@ -6,7 +6,6 @@
 #include "data/ui/DatasetView.h"
 #include "data/ui/Keyboard.h"
 #include "data/ui/Messages.h"
-#include "data/ui/RowStyles.h"
 #include "sales/ui/TFtjxsd1.h"
 
 #include <QCheckBox>

@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "data/DM1.h"
 #include "data/ui/Command.h"
+#include "data/ui/EntryForm.h"
 #include "data/ui/Keyboard.h"
 #include "data/ui/Messages.h"
 #include "data/ui/NumberBox.h"
@@ -97,9 +98,9 @@ TFzhaoling1::TFzhaoling1(TFtjxsd1& entry, QWidget* parent) : QDialog(parent), m_
     layout->addLayout(form);
     layout->addLayout(buttons);
 
-    Keyboard* k = Keyboard::install(this, ok, back);
-    k->setEnterButton(m_zhifu, ok);
-    m_zhifu->setFocus();
+    EntryForm* keys = EntryForm::attach(this, ok, back);
+    keys->setBoxes({m_zhifu});
+    keys->keyboard()->setEnterButton(m_zhifu, ok);
     m_zhifu->selectAll();
 }
 
