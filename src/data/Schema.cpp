@@ -136,6 +136,7 @@ const char* const kIndexes[] = {
     "CREATE INDEX ix_xsglz_dh ON xsglz(dh)",
     "CREATE INDEX ix_xsglz_kdrq ON xsglz(kdrq)",
     "CREATE INDEX ix_xsglz_rq ON xsglz(rq)",
+    "CREATE INDEX ix_xsglz_shbj ON xsglz(shbj)",
     "CREATE INDEX ix_xsglc_dh_bj ON xsglc(dh,bj)",
     "CREATE INDEX ix_xsfx_rq ON xsfx(rq)",
     "CREATE INDEX ix_xsfx_dh ON xsfx(dh)",
@@ -270,6 +271,8 @@ void upgrade(Database& db) {
             db.exec(QStringLiteral("ALTER TABLE danwei ADD COLUMN dydk TEXT"));
         db.exec(QStringLiteral("update danwei set dydk=? where dydk is null"),
                 {defaultReceiptPort()});
+        // The held-order picker lists the few held documents among all the settled ones.
+        db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_xsglz_shbj ON xsglz(shbj)"));
     }
     db.exec(QStringLiteral("PRAGMA user_version=%1").arg(Version));
     tx.commit();

@@ -64,6 +64,9 @@ QString pdfText(ReportDocument& doc, const QString& folder, int* pages = nullptr
     printer.setOutputFileName(pdf);
     if (!doc.print(printer))
         return {};
+    if (const QByteArray keep = qgetenv("SHOP_SCREENSHOTS"); !keep.isEmpty())
+        QFile::copy(pdf, QString::fromLocal8Bit(keep) + u'/' + doc.report().form.name + u'-' +
+                             QString::number(QDateTime::currentMSecsSinceEpoch()) + QStringLiteral(".pdf"));
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     p.waitForFinished(30000);

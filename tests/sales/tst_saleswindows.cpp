@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -114,6 +115,7 @@ private Q_SLOTS:
                                          Qt::ForegroundRole);
         QCOMPARE(colour.value<QBrush>().color(), QColor(Qt::red));
         QCOMPARE(box(w, "E2")->text(), QStringLiteral("-5.3"));
+        xsc.setCurrentRow(0);
         shot(w, "entry.png");
 
         QTest::keyClick(&w, Qt::Key_F8);
@@ -123,8 +125,10 @@ private Q_SLOTS:
         QCOMPARE(box(w, "jsr")->text(), QStringLiteral("李四"));
         QCOMPARE(box(w, "hymc")->text(), QStringLiteral("无卡顾客"));
         QCOMPARE(xsc.count(), 0);
+        box(w, "hybm")->setText(QStringLiteral("8001"));
+        scan(w, "6901234567892"); // an unsaved line of the new document
 
-        // F5: the held order comes back in mode 修改.
+        // F5: the held order comes back in mode 修改; the unsaved line goes.
         {
             DialogRunner::Scope s([](QDialog& d) {
                 d.findChild<QLineEdit*>(QStringLiteral("Edit1"))->clear();
@@ -139,6 +143,23 @@ private Q_SLOTS:
         QCOMPARE(box(w, "dh")->text(), QStringLiteral("XS201005040001"));
         QCOMPARE(xsc.count(), 3);
         QCOMPARE(box(w, "hymc")->text(), QStringLiteral("张三"));
+        QCOMPARE(count(c.t.db(), QStringLiteral("select count(*) from xsglc where dh='XS201005040002'")), 0);
+    }
+
+    // The 9999th document of the day is the last: holding it says so and closes the window.
+    void lastDocumentOfTheDay() {
+        Counter c;
+        c.t.db().exec(QStringLiteral("insert into xsglz (dh,kdrq,shbj) values('XS201005049998','2010-05-04','未审核')"));
+        auto* w = new TFtjxsd1(c.t.dm(), admin());
+        QPointer<TFtjxsd1> alive(w);
+        w->show();
+        QCOMPARE(box(*w, "dh")->text(), QStringLiteral("XS201005049999"));
+        box(*w, "jsr")->setText(QStringLiteral("李四"));
+        scan(*w, "6901234567892");
+        QTest::keyClick(w, Qt::Key_F8);
+        QCOMPARE(c.messages.lastText(), QStringLiteral("每天录入不可超过9999单！"));
+        QTRY_VERIFY(!alive);
+        QCOMPARE(count(c.t.db(), QStringLiteral("select count(*) from xsglc where bj='yz'")), 1);
     }
 
     void holdRefusesInOrder() {

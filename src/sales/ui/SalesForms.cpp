@@ -58,11 +58,12 @@ struct Flow {
     };
     QList<PageRows> pages;
     QRectF content; // layout units
+    double spacing = 1.25; // row height in font heights
 
     double rowHeight(const Row& r) const {
         if (r.dashedRule && r.cells.isEmpty())
             return 0.4 * QFontMetricsF(fonts[0]).height();
-        return QFontMetricsF(fonts[r.font]).height() * (r.cells.isEmpty() ? 1.0 : 1.25);
+        return QFontMetricsF(fonts[r.font]).height() * spacing;
     }
 
     void layout() {
@@ -160,8 +161,10 @@ std::shared_ptr<Flow> ticket(Form form, const Receipt& r) {
     f->page = QPageLayout(QPageSize(QSizeF(57, 70), QPageSize::Millimeter, QString(),
                                     QPageSize::ExactMatch),
                           QPageLayout::Portrait, margins, QPageLayout::Millimeter);
-    f->fonts[0] = formFont(8);
-    f->fonts[1] = formFont(10, true);
+    // Small and tight: a usual sale fits the 70 mm of one ticket; longer ones go on over more.
+    f->fonts[0] = formFont(7);
+    f->fonts[1] = formFont(9, true);
+    f->spacing = 1.0;
 
     f->rows << textRow(r.mcdy, Align::Center, 1);
     f->rows << textRow(QStringLiteral("单号：") + r.dh);

@@ -2,6 +2,7 @@
 
 #include "admin/ShopInfo.h"
 #include "data/DM1.h"
+#include "data/Dataset.h"
 #include "data/ui/Command.h"
 #include "data/ui/DatasetView.h"
 #include "data/ui/Keyboard.h"
@@ -49,8 +50,9 @@ TFllxsd1::TFllxsd1(TDM1& dm, const QString& operatorName, QWidget* parent)
                         {QStringLiteral("sl"), QStringLiteral("数量")},
                         {QStringLiteral("jg"), QStringLiteral("单价")},
                         {QStringLiteral("je"), QStringLiteral("金额")}});
-    m_grid->setDataset(dm.AQxsc1);
-    dm.AQxsc1->setRowStyle(RowStyles::redWhenNegative(QStringLiteral("sl")));
+    m_lines = new Dataset(dm.db(), QStringLiteral("AQxsc2"), QStringLiteral("xsglc"), this);
+    m_grid->setDataset(m_lines);
+    m_lines->setRowStyle(RowStyles::redWhenNegative(QStringLiteral("sl")));
     m_totals = new QLabel(this);
     m_totals->setObjectName(QStringLiteral("StatusBar1"));
 
@@ -126,7 +128,7 @@ void TFllxsd1::showCurrent() {
         SqlText q(QStringLiteral("SELECT *FROM xsglc"));
         q.add(QStringLiteral("where dh=?"), z.text(QStringLiteral("dh")));
         q.add(QStringLiteral("order by id"));
-        m_dm.AQxsc1->open(q);
+        m_lines->open(q);
     });
     const int row = z.currentRow();
     m_first->setEnabled(row > 0);
@@ -137,7 +139,7 @@ void TFllxsd1::showCurrent() {
 
 void TFllxsd1::moveTo(int row) {
     Dataset& z = *m_dm.AQxsz1;
-    if (!z.isOpen() || !m_dm.AQxsc1->isOpen()) {
+    if (!z.isOpen() || !m_lines->isOpen()) {
         Messages::warning(this, QStringLiteral("数据表未打开，关闭窗口后重新打开！"));
         QTimer::singleShot(0, this, &QWidget::close);
         return;
@@ -154,7 +156,7 @@ void TFllxsd1::next() { moveTo(m_dm.AQxsz1->currentRow() + 1); }
 void TFllxsd1::last() { moveTo(m_dm.AQxsz1->count() - 1); }
 
 void TFllxsd1::print() {
-    Dataset& c = *m_dm.AQxsc1;
+    Dataset& c = *m_lines;
     if (!c.isOpen()) {
         Messages::warning(this, QStringLiteral("销售数据未打开，关闭窗口后重新打开！"));
         QTimer::singleShot(0, this, &QWidget::close);

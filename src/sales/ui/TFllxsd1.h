@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class Dataset;
 class DatasetView;
 class QLabel;
 class QLineEdit;
@@ -22,12 +23,16 @@ public:
     void next();
     void last();
     void print();
+    Dataset& lines() const { return *m_lines; }
 
 private:
     void moveTo(int row);
     QLineEdit* field(const char* name, const QString& caption);
 
     TDM1& m_dm;
+    // Lines of its own: the shared line cursor belongs to the entry window, whose F10 on a line
+    // of the document shown here would delete a line of a settled document.
+    Dataset* m_lines;
     QString m_operator;
     QList<QLineEdit*> m_fields;
     QLabel* m_state;

@@ -136,7 +136,7 @@ TFtjxsd1::TFtjxsd1(TDM1& dm, const OperatorSession& session, QWidget* parent)
     head->addWidget(new QLabel(QStringLiteral("编码"), this), 3, 0);
     head->addLayout(withButton(m_txm, sb3), 3, 1);
     head->addWidget(new QLabel(QStringLiteral("品名"), this), 3, 2);
-    head->addWidget(m_ppgg, 3, 3, 1, 3);
+    head->addWidget(m_ppgg, 3, 3, 1, 2);
 
     auto* keys = new QHBoxLayout;
     struct Key {
@@ -161,7 +161,7 @@ TFtjxsd1::TFtjxsd1(TDM1& dm, const OperatorSession& session, QWidget* parent)
     for (const Key& k : lineKeys) {
         QPushButton* b = commandButton(this, k.name, QString::fromUtf8(k.caption),
                                        QString::fromUtf8(k.hint));
-        head->addWidget(b, 3, 6 + int(&k - lineKeys) / 2 + (&k - lineKeys) % 2);
+        head->addWidget(b, 3, 5 + int(&k - lineKeys));
         connect(b, &QPushButton::clicked, this, k.run);
         m_keys.insert(k.key, b);
     }
