@@ -45,7 +45,7 @@ public:
     // Writes the row count, or adds the totals up over the rows shown.
     void refreshStatus();
     // Writes the totals (in the order of the definition's totals).
-    void setTotals(const QList<Money>& totals);
+    void setTotals(const QList<MoneySum>& totals);
     // Panel i of the status bar: "记录数：", count; or "总计", caption, total, caption, total ...
     // and the note last.
     QString panelText(int index) const;
@@ -92,7 +92,7 @@ private:
     void execute(const ListCommand& command);
     void showPopup(const QPoint& pos);
     QString totalsSelect() const;
-    Money totalFromRows(const ListTotal& total) const;
+    MoneySum totalFromRows(const ListTotal& total) const;
 
     ListDefinition m_def;
     DatasetView* m_grid = nullptr;
