@@ -27,7 +27,9 @@ int main(int argc, char** argv) {
     if (resetAdmin) {
         Database db(args[1]);
         if (db.open() != Database::OpenError::None) {
-            err << "cannot open " << db.path() << ": " << db.openErrorText() << "\n";
+            const QString why = db.openErrorText();
+            err << "cannot open " << db.path() << ": "
+                << (why.isEmpty() ? QStringLiteral("no database file there") : why) << "\n";
             return 1;
         }
         try {
