@@ -3,6 +3,7 @@
 #include "data/DM1.h"
 #include "data/ui/DatasetView.h"
 #include "data/ui/DialogRunner.h"
+#include "print/ui/TFdyPreview1.h"
 #include "sales/ui/SalesForms.h"
 #include "sales/ui/TFllxsd1.h"
 #include "sales/ui/TFsp3.h"
@@ -211,6 +212,28 @@ private Q_SLOTS:
                  QStringLiteral("已审核"));
         QCOMPARE(box(w, "dh")->text(), QStringLiteral("XS201005040002"));
         QVERIFY(snapshot(c.t.db()) != before);
+    }
+
+    // 预览大单241 shows the ordinary document whatever the print mode, and writes nothing.
+    void previewOfTheLargeDocument() {
+        Counter c;
+        TFtjxsd1 w(c.t.dm(), admin());
+        w.show();
+        box(w, "jsr")->setText(QStringLiteral("李四"));
+        scan(w, "6901234567892");
+        const QStringList before = snapshot(c.t.db());
+        QStringList seen;
+        DialogRunner::Scope s([&](QDialog& d) -> int {
+            if (auto* preview = qobject_cast<TFdyPreview1*>(&d)) {
+                seen << preview->document().report().form.name << preview->document().report().heading;
+                return int(QDialog::Rejected);
+            }
+            d.findChild<QPushButton*>(QStringLiteral("BitBtn2"))->click();
+            return int(QDialog::Rejected);
+        });
+        QTest::keyClick(&w, Qt::Key_F7);
+        QCOMPARE(seen, (QStringList{"TFdyxsd1", "我的小店销售单"}));
+        QCOMPARE(snapshot(c.t.db()), before);
     }
 
     void closingDropsUnsavedLines() {

@@ -50,7 +50,6 @@ TFzhaoling1::TFzhaoling1(TFtjxsd1& entry, QWidget* parent) : QDialog(parent), m_
     m_bcjf = named(new QLineEdit(bcjf.toShortString(), this), "bcjf", QString(), true);
     m_zjf = named(new QLineEdit((entry.customer().zjf + bcjf).toShortString(), this), "zjf",
                   QString(), true);
-    m_zhaoling->setStyleSheet(QStringLiteral("color: red"));
     paymentChanged();
     connect(m_zhifu, &QLineEdit::textChanged, this, &TFzhaoling1::paymentChanged);
     connect(m_zhifu, &QLineEdit::editingFinished, this, [this] {
@@ -105,7 +104,10 @@ TFzhaoling1::TFzhaoling1(TFtjxsd1& entry, QWidget* parent) : QDialog(parent), m_
 }
 
 void TFzhaoling1::paymentChanged() {
-    m_zhaoling->setText(Checkout::changeText(m_yse, m_zhifu->text()));
+    const QString change = Checkout::changeText(m_yse, m_zhifu->text());
+    m_zhaoling->setText(change);
+    // Below 0 the customer owes the rest.
+    m_zhaoling->setStyleSheet(change.startsWith(u'-') ? QStringLiteral("color: red") : QString());
 }
 
 void TFzhaoling1::payInFull() {
