@@ -5,15 +5,25 @@
 #include "data/Database.h"
 #include "data/Schema.h"
 
+#include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSet>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <new>
 
+#include <fcntl.h>
 #include <freexl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 namespace SpreadsheetImport {
@@ -71,7 +81,7 @@ QString doubleText(double d) {
     return plainNumber(QString::number(d, 'g', QLocale::FloatingPointShortest));
 }
 
-bool readXls(const QString& path, const SheetRowHandler& onRow, QString* error) {
+bool readXlsHere(const QString& path, const SheetRowHandler& onRow, QString* error) {
     const void* handle = nullptr;
     const QByteArray name = QFile::encodeName(path);
     struct Closer {
@@ -158,6 +168,191 @@ bool readXls(const QString& path, const SheetRowHandler& onRow, QString* error) 
             return false;
     }
     return true;
+}
+
+// libfreexl trusts the lengths and sizes a file declares (a damaged string length overruns a
+// buffer of its own; the declared dimensions decide what it allocates). So it runs in a child
+// process with a memory limit, and the rows come back through a pipe: a crash or a limit reached
+// there is a damaged file here, never the end of the program.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SHOP_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) && !defined(SHOP_ASAN)
+#define SHOP_ASAN 1
+#endif
+#ifndef SHOP_ASAN
+#define SHOP_ASAN 0
+#endif
+
+namespace xlsChild {
+
+constexpr qint64 kMemory = qint64(1) << 30;  // address space the child may add
+constexpr int kQuietMs = 60000;              // a child silent this long is stopped
+constexpr quint32 kMaxFrame = 64u << 20;     // one row: 256 cells of at most 32767 characters, with room
+
+bool writeAll(int fd, const char* data, size_t n) {
+    while (n > 0) {
+        const ssize_t w = ::write(fd, data, n);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            return false;
+        data += w;
+        n -= size_t(w);
+    }
+    return true;
+}
+
+bool sendFrame(int fd, char kind, const QByteArray& payload) {
+    char head[5] = {kind};
+    const quint32 n = quint32(payload.size());
+    std::memcpy(head + 1, &n, 4);
+    return writeAll(fd, head, 5) && writeAll(fd, payload.constData(), size_t(payload.size()));
+}
+
+// Reads exactly n bytes, waiting at most kQuietMs for each part; false at the end or on silence.
+bool readAll(int fd, char* data, size_t n) {
+    while (n > 0) {
+        pollfd p{fd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, kQuietMs);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            return false;
+        const ssize_t r = ::read(fd, data, n);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            return false;
+        data += r;
+        n -= size_t(r);
+    }
+    return true;
+}
+
+[[noreturn]] void runChild(const QString& path, int fd) {
+#if !SHOP_ASAN
+    // The sanitizer reserves its shadow memory up front; a limit only makes sense without it.
+    long pages = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld", &pages) != 1)
+            pages = 0;
+        std::fclose(f);
+    }
+    const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + rlim_t(kMemory);
+    const rlimit lim{limit, limit};
+    setrlimit(RLIMIT_AS, &lim);
+#endif
+    bool ok = false;
+    try {
+        QString why;
+        ok = readXlsHere(
+            path,
+            [fd](int row, const QList<SheetCell>& cells) {
+                QByteArray payload;
+                QDataStream out(&payload, QIODevice::WriteOnly);
+                out << qint32(row) << qint32(cells.size());
+                for (const SheetCell& c : cells)
+                    out << qint32(c.type) << c.text << c.date;
+                return sendFrame(fd, 'R', payload);
+            },
+            &why);
+        if (ok)
+            ok = sendFrame(fd, 'D', {});
+        else
+            sendFrame(fd, 'E', why.toUtf8());
+    } catch (...) {
+        ok = false;
+    }
+    ::_exit(ok ? 0 : 1);
+}
+
+} // namespace xlsChild
+
+bool readXls(const QString& path, const SheetRowHandler& onRow, QString* error) {
+    const QString damaged = QStringLiteral("文件已损坏或不是Excel文件");
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        *error = QStringLiteral("无法读取Excel文件：%1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        *error = QStringLiteral("无法读取Excel文件：%1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    if (pid == 0) {
+        ::close(fds[0]);
+        xlsChild::runChild(path, fds[1]);
+    }
+    ::close(fds[1]);
+    struct Child {
+        pid_t pid;
+        int fd;
+        bool finished = false;
+        int status = 0;
+        ~Child() {
+            ::close(fd);
+            if (!finished) {
+                ::kill(pid, SIGKILL);
+                wait();
+            }
+        }
+        void wait() {
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            finished = true;
+        }
+    } child{pid, fds[0]};
+
+    QList<SheetCell> cells;
+    for (;;) {
+        char head[5];
+        quint32 n = 0;
+        if (!xlsChild::readAll(child.fd, head, 5))
+            break; // the child ended without a word (it crashed) or fell silent
+        std::memcpy(&n, head + 1, 4);
+        if (n > xlsChild::kMaxFrame)
+            break;
+        QByteArray payload(qsizetype(n), Qt::Uninitialized);
+        if (!xlsChild::readAll(child.fd, payload.data(), n))
+            break;
+        if (head[0] == 'D') {
+            child.wait();
+            if (WIFEXITED(child.status) && WEXITSTATUS(child.status) == 0)
+                return true;
+            break;
+        }
+        if (head[0] == 'E') {
+            *error = QString::fromUtf8(payload);
+            return false;
+        }
+        QDataStream in(payload);
+        qint32 row = 0, count = 0;
+        in >> row >> count;
+        if (in.status() != QDataStream::Ok || count < 0 || count > 65536)
+            break;
+        cells.clear();
+        bool sound = true;
+        for (qint32 i = 0; i < count && sound; ++i) {
+            qint32 type = 0;
+            SheetCell c;
+            in >> type >> c.text >> c.date;
+            sound = type >= int(SheetCell::Type::Empty) && type <= int(SheetCell::Type::Error);
+            c.type = SheetCell::Type(type);
+            cells.append(std::move(c));
+        }
+        if (!sound || in.status() != QDataStream::Ok)
+            break;
+        if (!onRow(row, cells))
+            return false;
+    }
+    *error = damaged;
+    return false;
 }
 
 bool readXlsx(const QString& path, const SheetRowHandler& onRow, QString* error) {

@@ -79,6 +79,68 @@ const QByteArray kDateStyles = "<numFmts count=\"1\"><numFmt numFmtId=\"164\" fo
                                "<cellXfs count=\"3\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/>"
                                "<xf numFmtId=\"164\"/></cellXfs>";
 
+// An .xls file from this test's writer, damaged by the fuzz target so that a string length makes
+// the .xls library read past a buffer of its own (qCompress'ed, base64).
+const char kStringOverrunXls[] =
+    "AAAcAHja7VlnUJNtmw0oRTpKCb33IKE3KaFJLwJSBERCgNAJXYqUgIBS3tAEAamC0iRolF4UQhNC7x0s9A5SF333m2/9dv/t"
+    "7M7srGfmeu7nOfc8f845c133zI3ro57Lq2KcB/wLFAFXAOcX1wCE/4HDuyzSf3xQAS73Ly5+vv5jJbusiz/4P4VrxJdGEhIA"
+    "6sh7iH56+NNvFQA+4M1VUQAtoOOno4+S8P62nAAAQcAfuP5vbMwBaH597l/8Hss//P8Mjwf4r3iK/8RvAi6z8Qf/r/EnA3/w"
+    "JwN/8N/IgFmGnQttYXm58lp7zEUnhd4gQzD5FxflPmnBJX/NIERMlqqv81+0ViBUcbEgQrBjEvxE9oFM3wJbh1bO5zqyblmG"
+    "GKyiyB6+18jhiln1iHw2LtSza1Sq6NlEE3hnZWGFy1DnytWfA4z4sjgAJ953bFcuJ5kSAQAAvGQCXEX8PRAu3k4wmI+3yK9F"
+    "9GaAm2t8yiRikp0qevOEhuxwuB8tnFima9fmNfGys/BxEKic4oaWU9jY90l6bizByncTs2bs+dr5E82KmVo6lrDt6AOXNXlW"
+    "DdzXt07HzvGPgmdDrew+EXwnHRhgHTmi9wxODdVMSGnYYlRmF8DtSlZEAe9WdO8yyrWyyCmLaGlZ3EZmobuWr1y58xRivUqY"
+    "I+0vP7AXcMe86qI/Fza+lNR/+i7SRpeTzJLT/rjenTBhsNCJ23ifnXCZ8f5JKZaqDi6Wc1odzjXarpl0Ju3EQW/YcSx6J2pd"
+    "IMRoy+ZmoODQmZCfPO/+J0M8nkC3NnGFjdxXzhzq+btwBmpuPaACp1Tcbjh/5WnqVDJvjWVDWreYJk+oZsMnhY7BnRt1/Rke"
+    "6Phe/GSYHKmeX2l1RidG7omuX3F1Taef3L1nazaOOskhAxau6D6N9TTR+2ROsru2yt2ZlYRv6wMl5ti8rcZbvJkiu93I9gy7"
+    "657bIoQPTtmz1HfbxDAkE8D5tIYMPOFHHnxus0Zd1TIY1ynC9Jsd1p7fndf0g7L5M+9XKNRbBQU4o47LulQVfEvPmK5YxjrO"
+    "K8XN6PNF69svf3dumlYWDGAvc36YYMlf9OwrCGw3eF8ugYCl3QjZn0MCqTu0EL4vaOvMO8gvQLt5Yx+YNdu4J/17PiKBzjya"
+    "l/ngvYwz5T/zYefh4fIrFkbd+h/BVPW7tCMzcFZnLkvJV590TFTC1OB9vDMSd1nk0SwD5wqrJgKei2/FF6f7ex/WyEnFheT5"
+    "DnxjRmmRkfnCkUMnzIpSiaPSzVlfLT1hEl88VYhKF5zHmYKOJL40O9nUMTtvTqrT1KDbo+ti4UaDOjDXjwpGdYlWLn+RmnEd"
+    "a6jDmR2NPhZFV39sPcd+NEkFbc+kWEdOvNADCW7Ag8y6RyBVZYWt67JUi24nrUyWJyVhAhunkUms6hTG+S+xShHrE5P6r5Ud"
+    "tsnyF67vfBYLp91MmcU5F8hnC2W/hNPJqY7etdsMjcaHYbOHWvdkC41r1+D2nWTmSnPZNI28HE++0q9fW248kO2pBlF86Rc5"
+    "nA+Fwh4SH7J6qlzQrGQe8LnSo8Ksn9h7ArHaFdraN7pwz/QdO5nNhwV8b0+UhkoFg4lVoagFpt9Fr980V9K/FP3Zpeg0f4vu"
+    "7fQAAbM39kHA3R29fyofgurTbwUzYzcV2wbqfDwNoRgv8Pa1PTy6kjdIX29hDQ/EA1uVaAaqW8CYFlu7Iyg7I+RjNy6hIYoL"
+    "AV5dqHph0NgU+kgvde2dBaoiSZWMtJQ9GxWO9OztYvqQG7FbPXjGxU79erHeBg2+00LOyV66LoA0FIizy4/gLDoQRXKbqb3U"
+    "v5MW72l/E4Qdgvv4kCSNUQzsFsZQSeqAubqJcEPkZIVZpu0mBBkSSV1jH0AFySxJ4S+pVI1L6OqFLdZNw02M59LWvpnxfTNb"
+    "SHlX2lP5xoELqE8w6lTZxOTFWLvhoDhRu/x4zvJ9maS+n+t8tVH6++K8VZ66C0ReEJuiQvv0psSGZGC5wMEUL8oanPXGMnWf"
+    "rj9siX4+571FrPvczvgTXP7Gbt3NzbrnVUnEL7D1u+xTs/e2LbINvkZszS5qplFGMc7Yn/1wFACGCK8T/a6/0tgmR9VlQzRm"
+    "AgBu/K2/jxPMDfb381c/XLfQSxzUADbuCmk0Ri5+ohintXjbyYtrbXWWNvTKGrsR1DEG/azr11keAS3SNoUP6xTNPCyZ4Awf"
+    "Ij2TnLzzzmRBZG//NmrbAW3/oJQOQhHreFo/yxaKrUHsQ3pwHNSonUI32XRnOs7YviuZSLfV3txHVTCOV57XbdtvDGBeqlma"
+    "vb9p1fJckFMUopzToTeF4Swa0JtMU3SFBsYWc4cHcd20K7MVUJGnOiIea++pGHXWk2+XqDKMgM49DJLIV4REPi16JwmdgW6l"
+    "8me4HekyH9WoZXNiCaF8J38Zj8PwWexGMMr6zYmES+Foqo93WuIxpt1KaQ2+bTk3RN9F3C1Y/foCVcFN3L6fpY/8KJs36C99"
+    "c7PnxyjpefcHm8rRdVnvUFnAiaL5CujBdGj3954A59wFRIb/+y/DU4I2i7PmrR4+ciweBREeoK2N642mLrWT+yQz1nMNsDP5"
+    "yWn36ohDuqMv1xsfBRZ8v7sty28nwSCSVx3QyyX++KlMnTvyPWAmk6cZH+YyborjczataDtSpA8BLLW0xfFq6hmLtSrO1cqw"
+    "ksSJ4wUk267rVy13F5Xr0qEaL9v6PbZioKAdXuD+Kdas70X+ZTErBfudbqUv3k5MYDt3Za9PSDbkC/5xRv/o0YnA8ep3fxG2"
+    "R7B2HZaLE4MXZwer6Q65A+EijaE72Go+kcYfp31srExzk/iUvkdh7Wr595aI13eBruLE7KpeUnEQJDwK/3aYBCBI8DXAQ09U"
+    "fF6ucKW+Dp8x7FqAG6IpfxXCzRvHGCad/wF/ajnL9wM405sruei5uJZKtadov9cJkC3T3t8AiZHW4kh+FQuT5qSVPASqMT3m"
+    "5iCBHR49o7oyrqAtFDpd1DiHSqSpvW1EZFygQ+hT0qM2CifzysikQRqaBVcH0fvKiFfNcjw25aa56sCbhjSdCiA3oEmIZ1x8"
+    "9r3jubk6Lw/ly9ZKGSvBGB9N4O2GME14fo3wS1pfD9tvau1vNtFwK3USdSzvkl5PTcLU/KI7cnGoRFyPk+XkL2bVOLu32FSj"
+    "azblSa7kXs2dXZ6zRWrZ5WWbOLAYn6afI2dXhfX3JlE9fZf2pyrS57injltuARIZ2gv2pDZRQURMmxQ53EFXEWeqs2c4/1ls"
+    "Y93rtNF1zBNCl1Vvr14RG1nuRH4okXNXh17Ge4dr2kQhYz30sv3BvAZcH0Btpp55zT8kr1uFqJj6UM3TfJKpQRqmlanG3rk5"
+    "z21bvpTNxicAfLEZWC3Onls1sQypmsb1RXtL/RBMqc3VaLe1fhDf7cHXIxDmou19q1pi0wSO+aJXQoisjmwaLKPP54CCuSBf"
+    "DiNaQKCvrJwM82Epooin0TLxktMjDxtGJeBM8e+TMfpJPl4bJF4zsmqvMDQ8QTXMFnes87hwXaVBdDteExgNsFYLLAtfKUOS"
+    "vae10O3Ha4nld23BA7belnLvUgnN1ApVXrOACiIEmySDfFGgvcog9y+Pd0WbcfEjg/n9iHNV4bXkPJ4C6u3huOw2dD2WLy4m"
+    "kl9GRVWK+gS45/dkjaQE6agRgqEyzHPPCBjuEimdWxLKRMuBdbisDgrT6E7wc+73+XaYZT48IJmexaW0y2YuNDS9tM8ghbpw"
+    "dVCagAmJn6KZ3e5ZlcSo0mtzrRwSkFHUgHCkEAt7QY60Bo9eH57HTxpNt/gzrYCvQhg5IXmDrzSp0MXa8vc/9rxa7RtlKED3"
+    "9QynwrfluR8jydErbg4H9/gzfZMHqGU37HGuxr7kH88vAna8zHQVixOJSCEbFg7UZi7HEwW2i+smMosFGHfMh43ysxK9+a1w"
+    "tIjTlMmRq+gsxZGiGttnPu2rsQFVpmmzwd7Ecu8lFsXuXmwA3xFDXNTr+7yPhrKmzefXBtsaaqoVIisbBq3dRNJLylnsd4YH"
+    "2AyCA9jsN5sh8NYU0AyvQliBg/9BOt5WFX3hPfpzvN87PGM9Y2fi5YSFXgEAyP99wvoEusJ+jdaiZCOXKTAZdvZQ4Ons5BRL"
+    "WRmXFhsJUZQb2cOohmM7Hsc3y7ZCWNiLUEQWrz/4m+oL0AXPGfc9vx8+XnezONQWq1CTJ/E0YfGjhHXajSwH/rOFMYWGQqvU"
+    "grIqKQb76WIDTvP7V5UjrgGFAjlXmujVXfXnTOoPFdiDLNmyOGeiK2JCAEVQbQRmzE2KMsqYEGaNYRWIa6fUnPoEGoKdCvV2"
+    "odGp6tZSM8fsMdtJEeaQZfbbt4RcElq4q0x7x0S767h1WT579eZSaoEQUfDYLPsya8axzstfK2PY53Kk7TCU0L7lv0S4oC8/"
+    "UObX5bavb6yatr71nC6gzBS5OP5m8VqHVNhLBTwtUL50wikbWw9VZRoONJHimBV3iKwiNz/J5N0rbnhw3zI8clL+YX/qklHx"
+    "YNPzKZyrg+4M97mkcLVSPG36QVpTbrGK9J46LXwm9TQ1J8WaekEGqEN4MQgW34et++6g5Ha6G161kpGXM4JY6Bx5zE74nMQ/"
+    "YHlW3ssGZRbcPbmdOXTwYMX2jHVf6Xfn7LPcc3kunTO8PBtRXzL2HlBDhIentwjUAwH76V42qtv58kiqfnhGUtAgrDRhiFxX"
+    "vod2zjVMT1tDSmiplROhLLGP7o/rZ11FCzpxTcs7bpAJphONazTZZuNeq1ig8olpBq1KrKMUM01PYzi/vlp4O0wiOBSp2n1c"
+    "YR8Ndpv/7HxlhNTTCCBw+9kr3EyQKtjPlRJVyy1jQvV+Qnvl4/DGm7y15xuAr/Da5uu3loeMbwGg4jf6qTvHn0ooYVjwsh44"
+    "QSJ2KBy1ovtsKO/WPicoQMyntB4SulsaLKwpyogy1VXo1Nq9jT5lOLdsakwsaFchL7ULW0GJt4IMK92sF7p1zK10su8/pvUg"
+    "2CpW/CY9kxCp69tcQBWm62XQ5bh9OlBmmF38g7N3xzOzjP2QIJBfSrW79FjckPX56fMAfN2aSiXI2b+cd2xqiwf9LzWluvLr"
+    "7uKfmj7w9Pxb0hb91Z+SBqsvKfje4dgzkdUoCTPfUiuiM2dyHDCXwSwz5KdVYrWGk/CF0LXi3r4hYpgPE++kVtnztyvs20CO"
+    "DDLrQosYnqCJqewLKAMKkYqegXQehK1p58Sa7uFxMjSDeGRAFqo0dFkF7rmmMjrQdN53ieX5Ju3Ch75uElMBZzMRXIp9uzoU"
+    "8vhmEF/WdmU/TSufvVFc12oO5Qvpk6Sdwg8ULYzl/GeFpx4+e99cutz9GcvmBvM0IS64zX6czZcIA52qka5WMYJuS4urLU2M"
+    "C6wmTdWpYtRF35z6w3nZxCXY4C7eaQ2CSNZi++w4DVk7osk84FtyTaPGo6NockDeHNQ7yXjT5DmpBVk0t3588FWtYxovaAe+"
+    "4ogQ7Xf6BTvtW+A31xZrvwqFbrEYHKc17Ln9uT/5v45/A9ITUws=";
+
 int count(Database& db, const char* table) {
     return db.scalar(QStringLiteral("select count(*) from ") + QLatin1String(table)).toInt();
 }
@@ -371,6 +433,22 @@ private Q_SLOTS:
         QCOMPARE(r.added, 1);
         QCOMPARE(t.db().scalar(QStringLiteral("select %1 from %2 order by id desc limit 1").arg(field, table)).toString(),
                  stored);
+    }
+
+    void xlsThatOverrunsTheLibraryFailsAlone() {
+        // The library runs apart, so its fault is a failure here, not the program's end.
+        TestDatabase t;
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("会员.xls"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(qUncompress(QByteArray::fromBase64(kStringOverrunXls)));
+        f.close();
+        const auto r = SpreadsheetImport::importFile(t.db(), QStringLiteral("kh"), file);
+        QVERIFY(!r.ok);
+        QVERIFY2(r.error.contains(QStringLiteral("损坏")) || r.error.contains(QStringLiteral("Sheet1")),
+                 qPrintable(r.error));
+        QCOMPARE(count(t.db(), "kh"), 1);
     }
 
     void dialogImportsAndShowsTheTableAgain() {
