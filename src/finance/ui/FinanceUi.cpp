@@ -1,0 +1,93 @@
+#include "finance/ui/FinanceUi.h"
+
+#include "core/Clock.h"
+#include "data/ui/Messages.h"
+#include "finance/Ledger.h"
+
+#include <QDateEdit>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace FinanceUi {
+
+namespace {
+
+class EventHook : public QObject {
+public:
+    EventHook(QWidget* box, QEvent::Type type, std::function<void()> action)
+        : QObject(box), m_type(type), m_action(std::move(action)) {
+        box->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != m_type)
+            return false;
+        if (m_type == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+                (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+                return false;
+        }
+        m_action();
+        return true;
+    }
+
+private:
+    QEvent::Type m_type;
+    std::function<void()> m_action;
+};
+
+} // namespace
+
+void showRefusal(QWidget* parent, const Refusal& r) {
+    if (r.kind == Refusal::Kind::Warning)
+        Messages::warning(parent, r.text);
+    else
+        Messages::information(parent, r.text);
+}
+
+QPushButton* button(const QString& text, const QString& objectName, QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(objectName);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QDateEdit* dateBox(QWidget* parent, const QString& objectName) {
+    auto* d = new QDateEdit(Clock::today(), parent);
+    d->setObjectName(objectName);
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    return d;
+}
+
+QLineEdit* pickedBox(const QString& objectName, QWidget* parent) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(objectName);
+    e->setReadOnly(true);
+    return e;
+}
+
+void onEnter(QWidget* box, std::function<void()> action) {
+    new EventHook(box, QEvent::KeyPress, std::move(action));
+}
+
+void onDoubleClick(QWidget* box, std::function<void()> action) {
+    new EventHook(box, QEvent::MouseButtonDblClick, std::move(action));
+}
+
+QString roundedAmountText(const QString& typed) {
+    const QString t = typed.trimmed();
+    if (t == u'-')
+        return QStringLiteral("0");
+    const qsizetype point = t.indexOf(u'.');
+    if (point < 0 || t.size() - point - 1 <= 2)
+        return typed;
+    const std::optional<Money> m = Finance::amountFromText(t);
+    return m ? m->toFixed2() : typed;
+}
+
+} // namespace FinanceUi

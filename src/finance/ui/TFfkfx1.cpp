@@ -1,0 +1,5 @@
+#include "finance/ui/TFfkfx1.h"
+
+#include "finance/ui/FinanceLists.h"
+
+TFfkfx1::TFfkfx1(TDM1& dm, QWidget* parent) : RecordListWindow(FinanceLists::settlements(dm, Finance::Side::Suppliers), parent) {}
