@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Refusal.h"
-#include "data/ListQuery.h"
+#include "lists/ListQuery.h"
 #include "data/SqlText.h"
 
 #include <QDate>

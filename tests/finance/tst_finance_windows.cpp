@@ -1,8 +1,9 @@
 #include "core/Clock.h"
+#include "core/OperatorSession.h"
 #include "data/DM1.h"
 #include "data/ui/DatasetView.h"
 #include "data/ui/DialogRunner.h"
-#include "data/ui/QueryDialog.h"
+#include "lists/ui/QueryDialog.h"
 #include "finance/ui/BillPicker.h"
 #include "finance/ui/LedgerEntryDialog.h"
 #include "finance/ui/SettlementDialog.h"
@@ -25,6 +26,8 @@
 #include <QToolButton>
 
 namespace {
+
+const OperatorSession session;
 
 template <typename T = QLineEdit> T* box(QWidget& w, const char* name) {
     auto* b = w.findChild<T*>(QString::fromLatin1(name));
@@ -69,7 +72,7 @@ private Q_SLOTS:
 void TestFinanceWindows::payablesListShowsAllWithRedRefunds() {
     TestDatabase t;
     seedPayables(t.db());
-    TFyffx1 w(t.dm());
+    TFyffx1 w(t.dm(), session);
     w.show();
     Dataset& ds = *t.dm().AQyffx1;
     QCOMPARE(ds.count(), 3);
@@ -94,7 +97,7 @@ void TestFinanceWindows::addingAPayableNumbersAndShowsToday() {
     seedPayables(t.db());
     exec(t.db(), QStringLiteral("insert into yg (xm,bm) values('李会计','')"));
     exec(t.db(), QStringLiteral("insert into ghs (mc,lxdz) values('O''Brien 五金','')"));
-    TFyffx1 w(t.dm());
+    TFyffx1 w(t.dm(), session);
     w.show();
     MessageRecorder messages;
     QStringList shown;
@@ -171,7 +174,7 @@ void TestFinanceWindows::receivableEntryLooksTheMemberUp() {
 void TestFinanceWindows::paymentThroughTheBillPicker() {
     TestDatabase t;
     seedPayables(t.db());
-    TFfkfx1 w(t.dm());
+    TFfkfx1 w(t.dm(), session);
     w.show();
     QCOMPARE(w.panelText(w.panelCount() - 1), QStringLiteral("默认显示当天数据"));
     MessageRecorder messages;
@@ -221,7 +224,7 @@ void TestFinanceWindows::reverseAuditAndModifyFromTheList() {
                                 "('XS201005030007','2010-05-03','2010-05-03','8808','王小明',700000,'小刘')"));
     exec(t.db(), QStringLiteral("insert into skfx (rq,dh,hybm,hymc,je,jsr,bz,shbj) values"
                                 "('2010-05-04','XS201005030002','8808','王小明',300000,'张出纳','x','已审核')"));
-    TFskfx1 w(t.dm());
+    TFskfx1 w(t.dm(), session);
     w.show();
     Dataset& ds = *t.dm().AQskfx1;
     QCOMPARE(ds.count(), 1);
@@ -263,7 +266,7 @@ void TestFinanceWindows::receivablesQueryMatchesCardOrName() {
     exec(t.db(), QStringLiteral("insert into ysfx (dh,hybm,hymc,qk) values"
                                 "('a','8808','O''Neil',10000),('b','1234','张8808',20000),"
                                 "('c','5555','李四',40000)"));
-    TFysfx1 w(t.dm());
+    TFysfx1 w(t.dm(), session);
     w.show();
     QCOMPARE(w.panelText(2), QStringLiteral("7"));
     {
@@ -284,7 +287,7 @@ void TestFinanceWindows::incomeListTotalsAndItems() {
     exec(t.db(), QStringLiteral("insert into szfx (rq,lb,xm,se,ze,jsr) values"
                                 "('2010-05-04','收入','废品',500000,0,'李'),"
                                 "('2010-05-03','支出','水费',0,100000,'李')"));
-    TFszfx1 w(t.dm());
+    TFszfx1 w(t.dm(), session);
     w.show();
     MessageRecorder messages;
     QStringList seen;

@@ -1,6 +1,7 @@
 #include "finance/ui/BillPicker.h"
 
 #include "data/DM1.h"
+#include "data/ui/EntryForm.h"
 #include "data/ui/Command.h"
 #include "data/ui/DatasetView.h"
 #include "data/ui/Keyboard.h"
@@ -51,9 +52,9 @@ BillPicker::BillPicker(TDM1& dm, Side side, Deliver deliver, QWidget* parent)
     }
     m_number = new QLineEdit(this);
     m_number->setObjectName(suppliers ? QStringLiteral("Edit2") : QStringLiteral("Edit3"));
-    m_search = FinanceUi::button(QStringLiteral("查询"), QStringLiteral("cha"), this);
-    m_choose = FinanceUi::button(QStringLiteral("选择"), QStringLiteral("xuan"), this);
-    m_close = FinanceUi::button(QStringLiteral("关闭"), QStringLiteral("guan"), this);
+    m_search = EntryForm::button(QStringLiteral("查询"), QStringLiteral("cha"), this);
+    m_choose = EntryForm::button(QStringLiteral("选择"), QStringLiteral("xuan"), this);
+    m_close = EntryForm::button(QStringLiteral("关闭"), QStringLiteral("guan"), this);
 
     auto* boxes = new QHBoxLayout;
     boxes->addWidget(new QLabel(suppliers ? QStringLiteral("厂商") : QStringLiteral("会员"), this));

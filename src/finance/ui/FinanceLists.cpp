@@ -6,8 +6,8 @@
 #include "data/ui/Command.h"
 #include "data/ui/DialogRunner.h"
 #include "data/ui/Messages.h"
-#include "data/ui/RecordListWindow.h"
-#include "data/ui/RowStyles.h"
+#include "lists/ui/RecordListWindow.h"
+#include "lists/RowStyles.h"
 #include "finance/OtherIncome.h"
 #include "finance/Settlements.h"
 #include "finance/ui/FinanceUi.h"
@@ -94,7 +94,7 @@ ListDefinition ledger(TDM1& dm, Side side) {
             DialogRunner::exec(dialog);
         } else {
             LedgerEntryDialog dialog(*data, side, &w);
-            dialog.setModifyMode();
+            dialog.setMode(EntryDialog::modifyMode());
             DialogRunner::exec(dialog);
         }
         w.refreshStatus();
@@ -142,10 +142,7 @@ ListDefinition settlements(TDM1& dm, Side side) {
             }))
             return;
         SettlementDialog dialog(*data, side, &w);
-        if (mode == AddMode)
-            dialog.setAddMode();
-        else
-            dialog.setModifyMode();
+        dialog.setMode(mode);
         DialogRunner::exec(dialog);
         w.refreshStatus();
     };
@@ -162,7 +159,7 @@ ListDefinition settlements(TDM1& dm, Side side) {
         Outcome refusal;
         w.runCommand(&w, [&] { refusal = Finance::reverseSettlement(rows, ledger, side); });
         if (refusal)
-            FinanceUi::showRefusal(&w, *refusal);
+            showRefusal(&w, *refusal);
         w.refreshStatus();
     };
     d.query = Finance::settlementQuery(side);
@@ -199,10 +196,7 @@ ListDefinition otherIncome(TDM1& dm) {
             }))
             return;
         TFtjszfx1 dialog(*data, &w);
-        if (mode == AddMode)
-            dialog.setAddMode();
-        else
-            dialog.setModifyMode();
+        dialog.setMode(mode);
         DialogRunner::exec(dialog);
         w.refreshStatus();
     };

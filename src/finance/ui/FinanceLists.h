@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/ui/ListDefinition.h"
+#include "lists/ui/ListDefinition.h"
 #include "finance/Ledger.h"
 
 class TDM1;

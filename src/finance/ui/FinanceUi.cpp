@@ -1,14 +1,15 @@
 #include "finance/ui/FinanceUi.h"
 
 #include "core/Clock.h"
-#include "data/ui/Messages.h"
 #include "finance/Ledger.h"
 
 #include <QDateEdit>
 #include <QEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QToolButton>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPushButton>
 
 namespace FinanceUi {
 
@@ -42,26 +43,29 @@ private:
 
 } // namespace
 
-void showRefusal(QWidget* parent, const Refusal& r) {
-    if (r.kind == Refusal::Kind::Warning)
-        Messages::warning(parent, r.text);
-    else
-        Messages::information(parent, r.text);
-}
-
-QPushButton* button(const QString& text, const QString& objectName, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(objectName);
-    b->setAutoDefault(false);
-    return b;
-}
-
 QDateEdit* dateBox(QWidget* parent, const QString& objectName) {
     auto* d = new QDateEdit(Clock::today(), parent);
     d->setObjectName(objectName);
     d->setCalendarPopup(true);
     d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     return d;
+}
+
+QToolButton* pickerButton(const QString& objectName, const QString& hint, QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(objectName);
+    b->setText(QStringLiteral("…"));
+    b->setToolTip(hint);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+void addRow(QGridLayout* grid, const QString& label, QWidget* box, QWidget* extra) {
+    const int row = grid->rowCount();
+    grid->addWidget(new QLabel(label, box->parentWidget()), row, 0, Qt::AlignRight);
+    grid->addWidget(box, row, 1);
+    if (extra)
+        grid->addWidget(extra, row, 2);
 }
 
 QLineEdit* pickedBox(const QString& objectName, QWidget* parent) {

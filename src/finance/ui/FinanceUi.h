@@ -1,26 +1,24 @@
 #pragma once
 
-#include "core/Refusal.h"
-
 #include <QString>
 
 #include <functional>
 
 class QDateEdit;
+class QGridLayout;
+class QToolButton;
 class QLineEdit;
-class QPushButton;
 class QWidget;
 
 // Small pieces the finance windows share.
 namespace FinanceUi {
 
-// Shows a service's refusal: "提示" with the information icon, or "警告" with the warning icon.
-void showRefusal(QWidget* parent, const Refusal& refusal);
-
-// A push button that leaves Enter to the boxes.
-QPushButton* button(const QString& text, const QString& objectName, QWidget* parent);
 // The date box DateTimePicker1 with its drop-down calendar.
 QDateEdit* dateBox(QWidget* parent, const QString& objectName = QStringLiteral("DateTimePicker1"));
+// The small button beside a box that opens its picker; it takes no focus.
+QToolButton* pickerButton(const QString& objectName, const QString& hint, QWidget* parent);
+// Appends "label  box  [extra]" as the next row of the grid.
+void addRow(QGridLayout* grid, const QString& label, QWidget* box, QWidget* extra = nullptr);
 // A read-only line edit, filled by a picker.
 QLineEdit* pickedBox(const QString& objectName, QWidget* parent);
 

@@ -15,35 +15,19 @@
 
 #include <QDateEdit>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 using Finance::Side;
 
-namespace {
-const QString AddMode = QStringLiteral("新增");
-const QString ModifyMode = QStringLiteral("修改");
-
-QToolButton* pickerButton(const QString& objectName, const QString& hint, QWidget* parent) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(objectName);
-    b->setText(QStringLiteral("…"));
-    b->setToolTip(hint);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-} // namespace
-
 LedgerEntryDialog::LedgerEntryDialog(TDM1& dm, Side side, QWidget* parent)
-    : QDialog(parent), m_dm(dm), m_side(side) {
+    : EntryDialog(side == Side::Suppliers ? QStringLiteral("TFtjyffx1") : QStringLiteral("TFtjysfx1"),
+                  {}, parent),
+      m_dm(dm), m_side(side) {
     const bool suppliers = side == Side::Suppliers;
-    setObjectName(suppliers ? QStringLiteral("TFtjyffx1") : QStringLiteral("TFtjysfx1"));
-    setModal(true);
 
     auto* notes = new QLabel(this);
     notes->setObjectName(QStringLiteral("Label1"));
@@ -58,9 +42,9 @@ LedgerEntryDialog::LedgerEntryDialog(TDM1& dm, Side side, QWidget* parent)
     m_party = new QLineEdit(this);
     m_party->setObjectName(QStringLiteral("Edit1"));
     m_party->setReadOnly(suppliers);
-    auto* partyPick = pickerButton(QStringLiteral("SpeedButton1"),
-                                   suppliers ? QStringLiteral("选择厂商") : QStringLiteral("选择会员"),
-                                   this);
+    auto* partyPick = FinanceUi::pickerButton(
+        QStringLiteral("SpeedButton1"), suppliers ? QStringLiteral("选择厂商") : QStringLiteral("选择会员"),
+        this);
     if (!suppliers)
         m_partyName = FinanceUi::pickedBox(QStringLiteral("Edit4"), this);
     m_amount = new NumberBox(this);
@@ -68,63 +52,47 @@ LedgerEntryDialog::LedgerEntryDialog(TDM1& dm, Side side, QWidget* parent)
     m_amount->setNegativeAllowed(true);
     m_amount->setEmptyText(QStringLiteral("0.00"));
     m_employee = FinanceUi::pickedBox(QStringLiteral("Edit3"), this);
-    auto* employeePick = pickerButton(QStringLiteral("SpeedButton2"), QStringLiteral("选择经办人"), this);
+    auto* employeePick =
+        FinanceUi::pickerButton(QStringLiteral("SpeedButton2"), QStringLiteral("选择经办人"), this);
     m_remark = new QLineEdit(this);
     m_remark->setObjectName(suppliers ? QStringLiteral("Edit4") : QStringLiteral("Edit5"));
     m_number = new QLabel(this);
     m_number->setObjectName(QStringLiteral("dh"));
     m_number->hide();
-    m_mode = new QLabel(this);
-    m_mode->setObjectName(QStringLiteral("ST1"));
-    m_mode->hide();
 
     auto* grid = new QGridLayout;
-    int row = 0;
-    auto addRow = [&](const QString& label, QWidget* box, QWidget* extra = nullptr) {
-        grid->addWidget(new QLabel(label, this), row, 0, Qt::AlignRight);
-        grid->addWidget(box, row, 1);
-        if (extra)
-            grid->addWidget(extra, row, 2);
-        ++row;
-    };
-    addRow(QStringLiteral("日期"), m_date);
+    FinanceUi::addRow(grid, QStringLiteral("日期"), m_date);
+    QList<QWidget*> boxes{m_date, m_party};
     if (suppliers) {
-        addRow(QStringLiteral("厂商"), m_party, partyPick);
-        addRow(QStringLiteral("应付金额"), m_amount);
+        FinanceUi::addRow(grid, QStringLiteral("厂商"), m_party, partyPick);
+        FinanceUi::addRow(grid, QStringLiteral("应付金额"), m_amount);
     } else {
-        addRow(QStringLiteral("会员卡号"), m_party, partyPick);
-        addRow(QStringLiteral("会员姓名"), m_partyName);
-        addRow(QStringLiteral("应收金额"), m_amount);
+        FinanceUi::addRow(grid, QStringLiteral("会员卡号"), m_party, partyPick);
+        FinanceUi::addRow(grid, QStringLiteral("会员姓名"), m_partyName);
+        FinanceUi::addRow(grid, QStringLiteral("应收金额"), m_amount);
+        boxes << m_partyName;
     }
-    addRow(QStringLiteral("经办人"), m_employee, employeePick);
-    addRow(QStringLiteral("备注说明"), m_remark);
+    FinanceUi::addRow(grid, QStringLiteral("经办人"), m_employee, employeePick);
+    FinanceUi::addRow(grid, QStringLiteral("备注说明"), m_remark);
+    boxes << m_amount << m_employee << m_remark;
+    auto* fields = new QVBoxLayout;
+    fields->addWidget(notes);
+    fields->addLayout(grid);
+    setFields(fields, boxes);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    m_save = FinanceUi::button(QStringLiteral("保存"), QStringLiteral("BitBtn1"), this);
-    m_close = FinanceUi::button(QStringLiteral("关闭"), QStringLiteral("BitBtn2"), this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_save);
-    buttons->addWidget(m_close);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(notes);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    QList<QWidget*> order{m_date, m_party};
+    EntryForm& form = entryForm();
+    form.setFirstBox(m_party);
+    form.setFieldBox(suppliers ? QStringLiteral("ghs") : QStringLiteral("hybm"), m_party);
     if (m_partyName)
-        order << m_partyName;
-    order << m_amount << m_employee << m_remark << m_save << m_close;
-    for (int i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
+        form.setFieldBox(QStringLiteral("hymc"), m_partyName);
+    form.setFieldBox(QStringLiteral("qk"), m_amount);
+    form.setFieldBox(QStringLiteral("jsr"), m_employee);
 
-    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
-    connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
     connect(partyPick, &QToolButton::clicked, this, &LedgerEntryDialog::openPartyPicker);
     connect(employeePick, &QToolButton::clicked, this, &LedgerEntryDialog::openEmployeePicker);
     if (!suppliers)
         connect(m_party, &QLineEdit::textChanged, this, &LedgerEntryDialog::lookUpMember);
-    Keyboard::install(this, m_save, m_close);
 
     // Suppliers: Enter in the supplier box moves on once it is filled. Members: the card and
     // name boxes go to the amount once a name was found.
@@ -149,20 +117,29 @@ LedgerEntryDialog::LedgerEntryDialog(TDM1& dm, Side side, QWidget* parent)
             Keyboard::focusNextBox(this, m_employee);
     });
     FinanceUi::onDoubleClick(m_employee, [this] { openEmployeePicker(); });
+
+    setMode(addMode());
 }
 
 Dataset& LedgerEntryDialog::ledger() const {
     return m_side == Side::Suppliers ? *m_dm.AQyffx1 : *m_dm.AQysfx1;
 }
 
-QString LedgerEntryDialog::mode() const { return m_mode->text(); }
 QString LedgerEntryDialog::number() const { return m_number->text(); }
 
+QString LedgerEntryDialog::titleFor(const QString& mode) const {
+    const bool suppliers = m_side == Side::Suppliers;
+    if (mode == addMode())
+        return suppliers ? QStringLiteral("新增本店欠款") : QStringLiteral("新增顾客欠款");
+    return suppliers ? QStringLiteral("修改应付款") : QStringLiteral("修改应收款");
+}
+
 void LedgerEntryDialog::setAddMode(const QString& number) {
-    m_mode->setText(AddMode);
-    setWindowTitle(m_side == Side::Suppliers ? QStringLiteral("新增本店欠款")
-                                             : QStringLiteral("新增顾客欠款"));
+    setMode(addMode());
     m_number->setText(number);
+}
+
+void LedgerEntryDialog::clearForNew() {
     m_date->setDate(Clock::today());
     m_party->clear();
     if (m_partyName)
@@ -170,12 +147,10 @@ void LedgerEntryDialog::setAddMode(const QString& number) {
     m_amount->setText(QStringLiteral("0"));
     m_employee->clear();
     m_remark->clear();
+    entryForm().setFirstBox(m_party);
 }
 
-void LedgerEntryDialog::setModifyMode() {
-    m_mode->setText(ModifyMode);
-    setWindowTitle(m_side == Side::Suppliers ? QStringLiteral("修改应付款")
-                                             : QStringLiteral("修改应收款"));
+void LedgerEntryDialog::fillFromCurrent() {
     const Finance::LedgerEntry e = Finance::ledgerEntryFromCurrentRow(ledger(), m_side);
     m_number->setText(e.dh);
     m_date->setDate(e.rq.isValid() ? e.rq : Clock::today());
@@ -186,19 +161,8 @@ void LedgerEntryDialog::setModifyMode() {
     m_amount->setText(e.amount);
     m_employee->setText(e.jsr);
     m_remark->setText(e.bz);
-}
-
-void LedgerEntryDialog::focusFirst() {
-    if (m_side == Side::Members && mode() == ModifyMode)
-        m_amount->setFocus();
-    else
-        m_party->setFocus();
-}
-
-void LedgerEntryDialog::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        focusFirst();
+    // A receivable being changed starts at its amount.
+    entryForm().setFirstBox(m_side == Side::Members ? static_cast<QWidget*>(m_amount) : m_party);
 }
 
 void LedgerEntryDialog::lookUpMember() {
@@ -230,17 +194,7 @@ void LedgerEntryDialog::openEmployeePicker() {
     DialogRunner::exec(picker);
 }
 
-QWidget* LedgerEntryDialog::boxFor(const QString& field) const {
-    if (field == QLatin1String("hymc"))
-        return m_partyName;
-    if (field == QLatin1String("qk"))
-        return m_amount;
-    if (field == QLatin1String("jsr"))
-        return m_employee;
-    return m_party;
-}
-
-bool LedgerEntryDialog::save() {
+Outcome LedgerEntryDialog::submit() {
     m_amount->setText(FinanceUi::roundedAmountText(m_amount->text()));
     Finance::LedgerEntry e;
     e.dh = m_number->text();
@@ -250,38 +204,29 @@ bool LedgerEntryDialog::save() {
     e.amount = m_amount->text();
     e.jsr = m_employee->text();
     e.bz = m_remark->text();
+    if (!adding())
+        return Finance::modifyLedgerRow(ledger(), m_side, e);
+    Outcome r = Finance::addLedgerRow(ledger(), m_side, e);
+    if (!r)
+        m_next = Finance::nextNumber(m_dm.db(), m_side);
+    return r;
+}
 
-    const bool adding = mode() == AddMode;
-    Outcome refusal;
-    std::optional<QString> next;
-    if (!runCommand(this, [&] {
-            refusal = adding ? Finance::addLedgerRow(ledger(), m_side, e)
-                             : Finance::modifyLedgerRow(ledger(), m_side, e);
-            if (!refusal && adding)
-                next = Finance::nextNumber(m_dm.db(), m_side);
-        }))
-        return false;
-    if (refusal) {
-        FinanceUi::showRefusal(this, *refusal);
-        if (QWidget* box = boxFor(refusal->field))
-            box->setFocus();
-        return false;
-    }
-    if (!adding) {
-        accept();
-        return true;
-    }
-    if (!next) {
+void LedgerEntryDialog::saved() {
+    if (adding() && !m_next) {
         Messages::warning(this, DocumentNumber::tooManyText());
         accept();
-        return true;
     }
-    m_number->setText(*next);
+}
+
+void LedgerEntryDialog::resetAfterSave() {
+    if (!m_next)
+        return;
+    // Date and employee stay for the next entry.
+    m_number->setText(*m_next);
     m_party->clear();
     if (m_partyName)
         m_partyName->clear();
     m_remark->clear();
     m_amount->setText(QStringLiteral("0"));
-    m_party->setFocus();
-    return true;
 }

@@ -1,15 +1,12 @@
 #pragma once
 
+#include "data/ui/EntryDialog.h"
 #include "finance/Ledger.h"
-
-#include <QDialog>
 
 class NumberBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
-class QPushButton;
-class QToolButton;
 class TDM1;
 
 // The ledger entry dialog on the shared ledger dataset: 新增本店欠款 / 修改应付款 (TFtjyffx1)
@@ -21,33 +18,32 @@ class TDM1;
 // 经办人, Edit5 备注说明. Hidden: dh (the number) and ST1 (the mode). BitBtn1 保存, BitBtn2 关闭.
 //
 // Enter in a picked box moves on when it is filled and opens its picker when it is empty (a
-// double-click opens it too); Enter in the remark saves; Esc closes.
-class LedgerEntryDialog : public QDialog {
+// double-click opens it too); Enter in the remark saves; Esc closes. After a new row the date
+// and the employee stay and the next number of the day is taken; when the day is full the
+// dialog says so and closes.
+class LedgerEntryDialog : public EntryDialog {
     Q_OBJECT
 public:
     LedgerEntryDialog(TDM1& dm, Finance::Side side, QWidget* parent = nullptr);
 
-    // 新增 with the first number: date today, boxes empty, amount "0".
+    // 新增 with the first number.
     void setAddMode(const QString& number);
-    // 修改: the boxes from the ledger's current row.
-    void setModifyMode();
-    QString mode() const;
     QString number() const;
-
-    // 保存 as the button runs it: true when the row was saved.
-    bool save();
 
     void openPartyPicker();
     void openEmployeePicker();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    QString titleFor(const QString& mode) const override;
+    void clearForNew() override;
+    void fillFromCurrent() override;
+    Outcome submit() override;
+    void saved() override;
+    void resetAfterSave() override;
 
 private:
     Dataset& ledger() const;
     void lookUpMember();
-    QWidget* boxFor(const QString& field) const;
-    void focusFirst();
 
     TDM1& m_dm;
     Finance::Side m_side;
@@ -58,9 +54,7 @@ private:
     QLineEdit* m_employee;
     QLineEdit* m_remark;
     QLabel* m_number;
-    QLabel* m_mode;
-    QPushButton* m_save;
-    QPushButton* m_close;
+    std::optional<QString> m_next;
 };
 
 // 本店欠款 entry.

@@ -14,39 +14,24 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QShowEvent>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 using Finance::Side;
 
-namespace {
-const QString AddMode = QStringLiteral("新增");
-const QString ModifyMode = QStringLiteral("修改");
-
-QToolButton* pickerButton(const QString& objectName, const QString& hint, QWidget* parent) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(objectName);
-    b->setText(QStringLiteral("…"));
-    b->setToolTip(hint);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-} // namespace
-
 SettlementDialog::SettlementDialog(TDM1& dm, Side side, QWidget* parent)
-    : QDialog(parent), m_dm(dm), m_side(side) {
+    : EntryDialog(side == Side::Suppliers ? QStringLiteral("TFtjfkfx1") : QStringLiteral("TFtjskfx1"),
+                  {}, parent),
+      m_dm(dm), m_side(side) {
     const bool suppliers = side == Side::Suppliers;
-    setObjectName(suppliers ? QStringLiteral("TFtjfkfx1") : QStringLiteral("TFtjskfx1"));
-    setModal(true);
 
     m_date = FinanceUi::dateBox(this);
     m_party = FinanceUi::pickedBox(QStringLiteral("Edit1"), this);
     if (!suppliers)
         m_partyName = FinanceUi::pickedBox(QStringLiteral("Edit7"), this);
-    auto* billPick = pickerButton(QStringLiteral("SpeedButton1"), QStringLiteral("选择欠款帐单"), this);
+    auto* billPick =
+        FinanceUi::pickerButton(QStringLiteral("SpeedButton1"), QStringLiteral("选择欠款帐单"), this);
     m_bill = FinanceUi::pickedBox(QStringLiteral("Edit2"), this);
     m_owed = FinanceUi::pickedBox(QStringLiteral("Edit3"), this);
     m_amount = new NumberBox(this);
@@ -54,65 +39,46 @@ SettlementDialog::SettlementDialog(TDM1& dm, Side side, QWidget* parent)
     m_amount->setNegativeAllowed(true);
     m_amount->setEmptyText(QStringLiteral("0.00"));
     m_employee = FinanceUi::pickedBox(QStringLiteral("Edit5"), this);
-    auto* employeePick = pickerButton(QStringLiteral("SpeedButton2"), QStringLiteral("选择经办人"), this);
+    auto* employeePick =
+        FinanceUi::pickerButton(QStringLiteral("SpeedButton2"), QStringLiteral("选择经办人"), this);
     m_remark = new QLineEdit(this);
     m_remark->setObjectName(QStringLiteral("Edit6"));
-    m_mode = new QLabel(this);
-    m_mode->setObjectName(QStringLiteral("ST1"));
-    m_mode->hide();
 
     auto* grid = new QGridLayout;
-    int row = 0;
-    auto addRow = [&](const QString& label, QWidget* box, QWidget* extra = nullptr) {
-        grid->addWidget(new QLabel(label, this), row, 0, Qt::AlignRight);
-        grid->addWidget(box, row, 1);
-        if (extra)
-            grid->addWidget(extra, row, 2);
-        ++row;
-    };
-    addRow(QStringLiteral("日期"), m_date);
+    FinanceUi::addRow(grid, QStringLiteral("日期"), m_date);
+    QList<QWidget*> boxes{m_date, m_party};
     if (suppliers) {
-        addRow(QStringLiteral("厂商"), m_party, billPick);
+        FinanceUi::addRow(grid, QStringLiteral("厂商"), m_party, billPick);
     } else {
         auto* member = new QWidget(this);
         auto* both = new QHBoxLayout(member);
         both->setContentsMargins(0, 0, 0, 0);
         both->addWidget(m_party);
         both->addWidget(m_partyName);
-        addRow(QStringLiteral("会员"), member, billPick);
+        FinanceUi::addRow(grid, QStringLiteral("会员"), member, billPick);
+        boxes << m_partyName;
     }
-    addRow(QStringLiteral("单号"), m_bill);
-    addRow(suppliers ? QStringLiteral("应付款") : QStringLiteral("应收款"), m_owed);
-    addRow(suppliers ? QStringLiteral("本次付款") : QStringLiteral("本次收款"), m_amount,
-           new QLabel(suppliers ? QStringLiteral("付款＜0：退款") : QStringLiteral("收款＜0：退款"),
-                      this));
-    addRow(QStringLiteral("经办人"), m_employee, employeePick);
-    addRow(QStringLiteral("备注说明"), m_remark);
+    FinanceUi::addRow(grid, QStringLiteral("单号"), m_bill);
+    FinanceUi::addRow(grid, suppliers ? QStringLiteral("应付款") : QStringLiteral("应收款"), m_owed);
+    FinanceUi::addRow(
+        grid, suppliers ? QStringLiteral("本次付款") : QStringLiteral("本次收款"), m_amount,
+        new QLabel(suppliers ? QStringLiteral("付款＜0：退款") : QStringLiteral("收款＜0：退款"), this));
+    FinanceUi::addRow(grid, QStringLiteral("经办人"), m_employee, employeePick);
+    FinanceUi::addRow(grid, QStringLiteral("备注说明"), m_remark);
+    boxes << m_bill << m_owed << m_amount << m_employee << m_remark;
+    setFields(grid, boxes);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    m_save = FinanceUi::button(QStringLiteral("保存"), QStringLiteral("BitBtn1"), this);
-    m_close = FinanceUi::button(QStringLiteral("关闭"), QStringLiteral("BitBtn2"), this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_save);
-    buttons->addWidget(m_close);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    EntryForm& form = entryForm();
+    form.setFirstBox(m_party);
+    form.setFieldBox(suppliers ? QStringLiteral("ghs") : QStringLiteral("hybm"), m_party);
+    form.setFieldBox(QStringLiteral("qk"), m_owed);
+    form.setFieldBox(QStringLiteral("je"), m_amount);
+    form.setFieldBox(QStringLiteral("jsr"), m_employee);
 
-    QList<QWidget*> order{m_date, m_party};
-    if (m_partyName)
-        order << m_partyName;
-    order << m_bill << m_owed << m_amount << m_employee << m_remark << m_save << m_close;
-    for (int i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
-
-    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
-    connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
     connect(billPick, &QToolButton::clicked, this, &SettlementDialog::openBillPicker);
     connect(employeePick, &QToolButton::clicked, this, &SettlementDialog::openEmployeePicker);
     connect(m_bill, &QLineEdit::textChanged, this, &SettlementDialog::lookUpBill);
-    Keyboard::install(this, m_save, m_close);
 
     // With a bill chosen Enter goes on to the amount; without one it opens the bill picker.
     auto toAmountOrPicker = [this] {
@@ -122,20 +88,19 @@ SettlementDialog::SettlementDialog(TDM1& dm, Side side, QWidget* parent)
             m_amount->setFocus();
     };
     FinanceUi::onEnter(m_party, toAmountOrPicker);
+    FinanceUi::onDoubleClick(m_party, [this] { openBillPicker(); });
     if (m_partyName) {
         FinanceUi::onEnter(m_partyName, toAmountOrPicker);
         FinanceUi::onDoubleClick(m_partyName, [this] { openBillPicker(); });
-    }
-    FinanceUi::onDoubleClick(m_party, [this] { openBillPicker(); });
-    if (suppliers) {
-        FinanceUi::onEnter(m_bill, toAmountOrPicker);
-    } else {
+        // Receipts: the number box without a bill goes to the employee picker.
         FinanceUi::onEnter(m_bill, [this] {
             if (m_bill->text().isEmpty())
                 openEmployeePicker();
             else
                 m_amount->setFocus();
         });
+    } else {
+        FinanceUi::onEnter(m_bill, toAmountOrPicker);
     }
     FinanceUi::onEnter(m_employee, [this] {
         if (m_employee->text().trimmed().isEmpty())
@@ -144,6 +109,8 @@ SettlementDialog::SettlementDialog(TDM1& dm, Side side, QWidget* parent)
             Keyboard::focusNextBox(this, m_employee);
     });
     FinanceUi::onDoubleClick(m_employee, [this] { openEmployeePicker(); });
+
+    setMode(addMode());
 }
 
 Dataset& SettlementDialog::ledger() const {
@@ -154,42 +121,41 @@ Dataset& SettlementDialog::settlements() const {
     return m_side == Side::Suppliers ? *m_dm.AQfkfx1 : *m_dm.AQskfx1;
 }
 
-QString SettlementDialog::mode() const { return m_mode->text(); }
+QString SettlementDialog::titleFor(const QString& mode) const {
+    const bool suppliers = m_side == Side::Suppliers;
+    if (mode == addMode())
+        return suppliers ? QStringLiteral("新增本店还款") : QStringLiteral("新增顾客还款");
+    return suppliers ? QStringLiteral("修改付款") : QStringLiteral("修改收款");
+}
 
-void SettlementDialog::setAddMode() {
-    m_mode->setText(AddMode);
-    setWindowTitle(m_side == Side::Suppliers ? QStringLiteral("新增本店还款")
-                                             : QStringLiteral("新增顾客还款"));
+void SettlementDialog::clearForNew() {
     m_date->setDate(Clock::today());
+    m_employee->clear();
+    resetAfterSave();
+}
+
+void SettlementDialog::resetAfterSave() {
+    // Date and employee stay for the next one.
     m_party->clear();
     if (m_partyName)
         m_partyName->clear();
     m_bill->clear();
+    m_remark->clear();
     m_owed->setText(QStringLiteral("0"));
     m_amount->setText(QStringLiteral("0"));
-    m_employee->clear();
-    m_remark->clear();
 }
 
-void SettlementDialog::setModifyMode() {
-    m_mode->setText(ModifyMode);
-    setWindowTitle(m_side == Side::Suppliers ? QStringLiteral("修改付款") : QStringLiteral("修改收款"));
+void SettlementDialog::fillFromCurrent() {
     const Finance::SettlementEntry e = Finance::settlementFromCurrentRow(settlements(), m_side);
     m_date->setDate(e.rq.isValid() ? e.rq : Clock::today());
     m_party->setText(e.party);
     if (m_partyName)
         m_partyName->setText(e.partyName);
     m_bill->setText(e.dh);
-    lookUpBill(); // also when the number was already shown
+    lookUpBill(); // also when the box already held the number
     m_amount->setText(e.amount);
     m_employee->setText(e.jsr);
     m_remark->setText(e.bz);
-}
-
-void SettlementDialog::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        m_party->setFocus();
 }
 
 void SettlementDialog::lookUpBill() {
@@ -199,12 +165,15 @@ void SettlementDialog::lookUpBill() {
 }
 
 void SettlementDialog::openBillPicker() {
-    BillPicker picker(m_dm, m_side, [this](const BillPicker::Bill& bill) {
-        m_party->setText(bill.party);
-        if (m_partyName)
-            m_partyName->setText(bill.partyName);
-        m_bill->setText(bill.dh);
-    }, this);
+    BillPicker picker(
+        m_dm, m_side,
+        [this](const BillPicker::Bill& bill) {
+            m_party->setText(bill.party);
+            if (m_partyName)
+                m_partyName->setText(bill.partyName);
+            m_bill->setText(bill.dh);
+        },
+        this);
     DialogRunner::exec(picker);
 }
 
@@ -214,17 +183,7 @@ void SettlementDialog::openEmployeePicker() {
     DialogRunner::exec(picker);
 }
 
-QWidget* SettlementDialog::boxFor(const QString& field) const {
-    if (field == QLatin1String("qk"))
-        return m_owed;
-    if (field == QLatin1String("je"))
-        return m_amount;
-    if (field == QLatin1String("jsr"))
-        return m_employee;
-    return m_party;
-}
-
-bool SettlementDialog::save() {
+Outcome SettlementDialog::submit() {
     m_amount->setText(FinanceUi::roundedAmountText(m_amount->text()));
     Finance::SettlementEntry e;
     e.rq = m_date->date();
@@ -234,33 +193,6 @@ bool SettlementDialog::save() {
     e.amount = m_amount->text();
     e.jsr = m_employee->text();
     e.bz = m_remark->text();
-
-    const bool adding = mode() == AddMode;
-    Outcome refusal;
-    if (!runCommand(this, [&] {
-            refusal = Finance::saveSettlement(settlements(), ledger(), m_side,
-                                              adding ? Finance::EntryMode::Add
-                                                     : Finance::EntryMode::Modify,
-                                              e);
-        }))
-        return false;
-    if (refusal) {
-        FinanceUi::showRefusal(this, *refusal);
-        if (QWidget* box = boxFor(refusal->field))
-            box->setFocus();
-        return false;
-    }
-    if (!adding) {
-        accept();
-        return true;
-    }
-    m_party->clear();
-    if (m_partyName)
-        m_partyName->clear();
-    m_bill->clear();
-    m_remark->clear();
-    m_owed->setText(QStringLiteral("0"));
-    m_amount->setText(QStringLiteral("0"));
-    m_party->setFocus();
-    return true;
+    return Finance::saveSettlement(settlements(), ledger(), m_side,
+                                   adding() ? Finance::EntryMode::Add : Finance::EntryMode::Modify, e);
 }

@@ -1,14 +1,11 @@
 #pragma once
 
+#include "data/ui/EntryDialog.h"
 #include "finance/Settlements.h"
-
-#include <QDialog>
 
 class NumberBox;
 class QDateEdit;
-class QLabel;
 class QLineEdit;
-class QPushButton;
 class TDM1;
 
 // The payment dialog 新增本店还款 / 修改付款 (TFtjfkfx1) and the receipt dialog 新增顾客还款 /
@@ -17,29 +14,27 @@ class TDM1;
 // DateTimePicker1 日期; Edit1 厂商 or 会员 (card) with Edit7 (member name), filled with Edit2
 // 单号 by the bill picker (SpeedButton1); Edit3 应付款/应收款, the bill's outstanding amount,
 // looked up whenever the number changes; Edit4 本次付款/本次收款; Edit5 经办人 (SpeedButton2);
-// Edit6 备注说明; hidden ST1. BitBtn1 保存, BitBtn2 关闭.
-class SettlementDialog : public QDialog {
+// Edit6 备注说明; hidden ST1. BitBtn1 保存, BitBtn2 关闭. After a new one the date and the
+// employee stay.
+class SettlementDialog : public EntryDialog {
     Q_OBJECT
 public:
     SettlementDialog(TDM1& dm, Finance::Side side, QWidget* parent = nullptr);
 
-    void setAddMode();
-    // The boxes from the current settlement.
-    void setModifyMode();
-    QString mode() const;
-
-    bool save();
     void openBillPicker();
     void openEmployeePicker();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    QString titleFor(const QString& mode) const override;
+    void clearForNew() override;
+    void fillFromCurrent() override;
+    Outcome submit() override;
+    void resetAfterSave() override;
 
 private:
     Dataset& ledger() const;
     Dataset& settlements() const;
     void lookUpBill();
-    QWidget* boxFor(const QString& field) const;
 
     TDM1& m_dm;
     Finance::Side m_side;
@@ -51,9 +46,6 @@ private:
     NumberBox* m_amount;
     QLineEdit* m_employee;
     QLineEdit* m_remark;
-    QLabel* m_mode;
-    QPushButton* m_save;
-    QPushButton* m_close;
 };
 
 class TFtjfkfx1 : public SettlementDialog {

@@ -2,4 +2,5 @@
 
 #include "finance/ui/FinanceLists.h"
 
-TFszfx1::TFszfx1(TDM1& dm, QWidget* parent) : RecordListWindow(FinanceLists::otherIncome(dm), parent) {}
+TFszfx1::TFszfx1(TDM1& dm, const OperatorSession& session, QWidget* parent)
+    : RecordListWindow(dm, session, FinanceLists::otherIncome(dm), parent) {}

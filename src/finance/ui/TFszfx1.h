@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/ui/RecordListWindow.h"
+#include "lists/ui/RecordListWindow.h"
 
 class TDM1;
 
@@ -8,5 +8,5 @@ class TDM1;
 class TFszfx1 : public RecordListWindow {
     Q_OBJECT
 public:
-    explicit TFszfx1(TDM1& dm, QWidget* parent = nullptr);
+    TFszfx1(TDM1& dm, const OperatorSession& session, QWidget* parent = nullptr);
 };

@@ -1,6 +1,7 @@
 #include "finance/ui/TFszxm1.h"
 
 #include "data/DM1.h"
+#include "data/ui/EntryForm.h"
 #include "data/ui/Command.h"
 #include "data/ui/DatasetView.h"
 #include "data/ui/DialogRunner.h"
@@ -11,6 +12,7 @@
 
 #include <QComboBox>
 #include <QFormLayout>
+#include <QLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,10 +34,10 @@ TFszxm1::TFszxm1(TDM1& dm, Deliver deliver, QWidget* parent)
                         {QStringLiteral("xm"), QStringLiteral("收支项目")}});
     connect(m_grid, &DatasetView::rowChosen, this, [this] { choose(); });
 
-    auto* choose = FinanceUi::button(QStringLiteral("选择"), QStringLiteral("xuan"), this);
-    auto* add = FinanceUi::button(QStringLiteral("新增"), QStringLiteral("xin"), this);
-    auto* remove = FinanceUi::button(QStringLiteral("删除"), QStringLiteral("chu"), this);
-    auto* close = FinanceUi::button(QStringLiteral("关闭"), QStringLiteral("guan"), this);
+    auto* choose = EntryForm::button(QStringLiteral("选择"), QStringLiteral("xuan"), this);
+    auto* add = EntryForm::button(QStringLiteral("新增"), QStringLiteral("xin"), this);
+    auto* remove = EntryForm::button(QStringLiteral("删除"), QStringLiteral("chu"), this);
+    auto* close = EntryForm::button(QStringLiteral("关闭"), QStringLiteral("guan"), this);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {choose, add, remove, close})
         buttons->addWidget(b);
@@ -87,11 +89,8 @@ void TFszxm1::removeItem() {
     runCommand(this, [&] { items.remove(); });
 }
 
-TFtjszxm1::TFtjszxm1(TDM1& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
-    setObjectName(QStringLiteral("TFtjszxm1"));
-    setWindowTitle(QStringLiteral("新增收支项目"));
-    setModal(true);
-
+TFtjszxm1::TFtjszxm1(TDM1& dm, QWidget* parent)
+    : EntryDialog(QStringLiteral("TFtjszxm1"), QStringLiteral("收支项目"), parent), m_dm(dm) {
     m_category = new QComboBox(this);
     m_category->setObjectName(QStringLiteral("ComboBox1"));
     m_category->addItems({Finance::income(), Finance::expense()});
@@ -100,46 +99,21 @@ TFtjszxm1::TFtjszxm1(TDM1& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("类别"), m_category);
     form->addRow(QStringLiteral("项目"), m_item);
-
-    auto* save = FinanceUi::button(QStringLiteral("保存"), QStringLiteral("BitBtn1"), this);
-    auto* close = FinanceUi::button(QStringLiteral("关闭"), QStringLiteral("BitBtn2"), this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(save);
-    buttons->addWidget(close);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    setTabOrder(m_category, m_item);
-
-    connect(save, &QPushButton::clicked, this, [this] { this->save(); });
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    Keyboard::install(this, save, close);
+    setFields(form, {m_category, m_item});
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    entryForm().setFirstBox(m_item);
+    entryForm().setFieldBox(QStringLiteral("lb"), m_category);
+    entryForm().setFieldBox(QStringLiteral("xm"), m_item);
+    setMode(addMode());
 }
 
-void TFtjszxm1::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (event->spontaneous())
-        return;
+void TFtjszxm1::clearForNew() {
     m_category->setCurrentIndex(0);
     m_item->clear();
-    m_item->setFocus();
 }
 
-bool TFtjszxm1::save() {
-    Outcome refusal;
-    if (!runCommand(this, [&] {
-            refusal = Finance::addItem(*m_dm.AQszxm1, m_category->currentText(), m_item->text());
-        }))
-        return false;
-    if (refusal) {
-        FinanceUi::showRefusal(this, *refusal);
-        (refusal->field == QLatin1String("lb") ? static_cast<QWidget*>(m_category) : m_item)
-            ->setFocus();
-        return false;
-    }
-    m_item->clear();
-    m_item->setFocus();
-    return true;
+void TFtjszxm1::resetAfterSave() { m_item->clear(); }
+
+Outcome TFtjszxm1::submit() {
+    return Finance::addItem(*m_dm.AQszxm1, m_category->currentText(), m_item->text());
 }

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "data/ui/EntryDialog.h"
+
 #include <QDialog>
 
 #include <functional>
 
 class DatasetView;
+class QComboBox;
+class QLineEdit;
 class QPushButton;
 class TDM1;
 
@@ -32,19 +36,20 @@ private:
     DatasetView* m_grid;
 };
 
-// 新增收支项目: ComboBox1 类别 (收入 / 支出), Edit1 项目, BitBtn1 保存, BitBtn2 关闭. Stays open
-// for the next item after each save.
-class TFtjszxm1 : public QDialog {
+// 新增收支项目: ComboBox1 类别 (收入 / 支出, 收入 chosen), Edit1 项目 (focused), BitBtn1 保存,
+// BitBtn2 关闭. Stays open for the next item after each save.
+class TFtjszxm1 : public EntryDialog {
     Q_OBJECT
 public:
     explicit TFtjszxm1(TDM1& dm, QWidget* parent = nullptr);
-    bool save();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void clearForNew() override;
+    Outcome submit() override;
+    void resetAfterSave() override;
 
 private:
     TDM1& m_dm;
-    class QComboBox* m_category;
-    class QLineEdit* m_item;
+    QComboBox* m_category;
+    QLineEdit* m_item;
 };

@@ -2,4 +2,5 @@
 
 #include "finance/ui/FinanceLists.h"
 
-TFyffx1::TFyffx1(TDM1& dm, QWidget* parent) : RecordListWindow(FinanceLists::ledger(dm, Finance::Side::Suppliers), parent) {}
+TFyffx1::TFyffx1(TDM1& dm, const OperatorSession& session, QWidget* parent)
+    : RecordListWindow(dm, session, FinanceLists::ledger(dm, Finance::Side::Suppliers), parent) {}

@@ -2,4 +2,5 @@
 
 #include "finance/ui/FinanceLists.h"
 
-TFysfx1::TFysfx1(TDM1& dm, QWidget* parent) : RecordListWindow(FinanceLists::ledger(dm, Finance::Side::Members), parent) {}
+TFysfx1::TFysfx1(TDM1& dm, const OperatorSession& session, QWidget* parent)
+    : RecordListWindow(dm, session, FinanceLists::ledger(dm, Finance::Side::Members), parent) {}
