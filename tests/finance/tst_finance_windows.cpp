@@ -186,7 +186,11 @@ void TestFinanceWindows::paymentThroughTheBillPicker() {
                 box(d, "Edit1")->setText(QStringLiteral("东方"));
                 QTest::keyClick(box(d, "Edit2"), Qt::Key_Return); // searches
                 auto* grid = box<DatasetView>(d, "DBGrid1");
-                seen << QString::number(grid->model()->rowCount());
+                seen << QString::number(grid->model()->rowCount())
+                     << grid->model()
+                            ->headerData(grid->dataset()->fieldIndex(QStringLiteral("qk")),
+                                         Qt::Horizontal)
+                            .toString();
                 grid->dataset()->setCurrentRow(1); // YF201005040001, 30 owed
                 QTest::keyClick(grid, Qt::Key_Return);
                 return d.result();
@@ -209,12 +213,15 @@ void TestFinanceWindows::paymentThroughTheBillPicker() {
         });
         w.runCommand(QStringLiteral("新增"));
     }
-    QCOMPARE(seen, (QStringList{QStringLiteral("新增本店还款"), QStringLiteral("2"),
+    QCOMPARE(seen, (QStringList{QStringLiteral("新增本店还款"), QStringLiteral("2"), QStringLiteral("欠款"),
                                 QStringLiteral("东方纸业"), QStringLiteral("YF201005040001"),
                                 QStringLiteral("30.00"), QStringLiteral("0"),
                                 QStringLiteral("应付款为零，无须支付！")}));
     QCOMPARE(t.db().scalar(QStringLiteral("select count(*) from yffx")).toInt(), 2);
     QCOMPARE(t.dm().AQfkfx1->count(), 1);
+    // The payables list's title of the amount is back.
+    Dataset& yffx = *t.dm().AQyffx1;
+    QCOMPARE(yffx.caption(yffx.fieldIndex(QStringLiteral("qk"))), QStringLiteral("应付金额"));
     QCOMPARE(w.panelText(2), QStringLiteral("30"));
 }
 

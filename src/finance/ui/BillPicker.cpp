@@ -1,6 +1,7 @@
 #include "finance/ui/BillPicker.h"
 
 #include "data/DM1.h"
+#include "data/Schema.h"
 #include "data/ui/EntryForm.h"
 #include "data/ui/Command.h"
 #include "data/ui/DatasetView.h"
@@ -30,6 +31,9 @@ BillPicker::BillPicker(TDM1& dm, Side side, Deliver deliver, QWidget* parent)
     m_grid = new DatasetView(this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setEnterKey(DatasetView::EnterKey::Chooses);
+    // The grid shows the shared ledger dataset, whose titles are the list's; the amount owed
+    // is titled 欠款 here while the picker is open.
+    ledger().setCaption(QStringLiteral("qk"), QStringLiteral("欠款"));
     m_grid->setDataset(&ledger());
     QList<GridColumn> columns{{QStringLiteral("rq"), QStringLiteral("日期")},
                               {QStringLiteral("dh"), QStringLiteral("单号")}};
@@ -79,6 +83,11 @@ BillPicker::BillPicker(TDM1& dm, Side side, Deliver deliver, QWidget* parent)
     connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
     Keyboard* keys = Keyboard::install(this, nullptr, m_close);
     keys->setEnterButton(m_number, m_search);
+}
+
+BillPicker::~BillPicker() {
+    const QString table = Finance::info(m_side).ledger;
+    ledger().setCaption(QStringLiteral("qk"), Schema::caption(table, QStringLiteral("qk")));
 }
 
 Dataset& BillPicker::ledger() const {

@@ -30,6 +30,7 @@ public:
     using Deliver = std::function<void(const Bill&)>;
 
     BillPicker(TDM1& dm, Finance::Side side, Deliver deliver, QWidget* parent = nullptr);
+    ~BillPicker() override;
 
     void search();
     bool choose();

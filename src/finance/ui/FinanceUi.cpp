@@ -63,6 +63,8 @@ QToolButton* pickerButton(const QString& objectName, const QString& hint, QWidge
 void addRow(QGridLayout* grid, const QString& label, QWidget* box, QWidget* extra) {
     const int row = grid->rowCount();
     grid->addWidget(new QLabel(label, box->parentWidget()), row, 0, Qt::AlignRight);
+    if (qobject_cast<QLineEdit*>(box))
+        box->setMinimumWidth(190); // a whole document number shows
     grid->addWidget(box, row, 1);
     if (extra)
         grid->addWidget(extra, row, 2);
