@@ -82,6 +82,17 @@ Outcome checkRows(const Dataset& ds, const QString& noRowsText) {
 
 } // namespace
 
+std::optional<Product> lookup(Database& db, const QString& code) {
+    // Two rows are enough to know the code is not unique.
+    const auto rows = db.rows(QStringLiteral("select ppgg,dw,jj,kcjg from sp where txm=? limit 2"),
+                              {code});
+    if (rows.size() != 1)
+        return std::nullopt;
+    const QVariantList& r = rows.first();
+    return Product{r.at(0).toString(), r.at(1).toString(), Money::fromRaw(r.at(2).toLongLong()),
+                   Money::fromRaw(r.at(3).toLongLong())};
+}
+
 QString amountText(const QString& price, const QString& quantity) {
     if (isOnlyMinus(quantity))
         return QStringLiteral("0");

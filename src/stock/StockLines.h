@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class Database;
 class Dataset;
 
@@ -48,6 +50,17 @@ struct Entry {
     QString je = QStringLiteral("0");
     QString bz;
 };
+
+// The code lookup of the entry dialogs: the product of a typed or scanned code when exactly one
+// product has it (none, or two or more: nothing). Purchases take the price from jj, other
+// stock-in and stock-out from kcjg.
+struct Product {
+    QString ppgg;
+    QString dw;
+    Money jj;
+    Money kcjg;
+};
+std::optional<Product> lookup(Database& db, const QString& code);
 
 // The amount box: quantity x price as money, "0.00". A quantity of only "-" and a text that is
 // not a number count as 0.

@@ -433,24 +433,24 @@ void tst_StockLines::stockTypes_data() {
 
 void tst_StockLines::stockTypes() {
     QFETCH(QString, label);
-    const QString table = StockTypes::tableFor(label);
+    const ValueList& list = StockTypes::forLabel(label);
+    const QString table = list.table;
     QCOMPARE(table, label == QStringLiteral("入库类型") ? QStringLiteral("rklx") : QStringLiteral("cklx"));
     Dataset& types = table == QLatin1String("rklx") ? *m_db->dm().AQrklx1 : *m_db->dm().AQcklx1;
     const int before = m_db->db().scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt();
 
-    QCOMPARE(StockTypes::add(types, QStringLiteral("   ")),
-             Outcome(Refusal::information(QStringLiteral("类型不可为空！"), QStringLiteral("lx"))));
-    QVERIFY(!StockTypes::add(types, QStringLiteral(" 样品' "))); // stored trimmed
+    QCOMPARE(list.add(types, QStringLiteral("   ")), ValueList::Result::Empty);
+    QCOMPARE(list.message(ValueList::Result::Empty), QStringLiteral("类型不可为空！"));
+    QCOMPARE(list.add(types, QStringLiteral(" 样品' ")), ValueList::Result::Saved); // stored trimmed
     QCOMPARE(types.text(QStringLiteral("lx")), QStringLiteral("样品'"));
     QCOMPARE(types.count(), before + 1);
-    QCOMPARE(StockTypes::add(types, QStringLiteral("样品'")),
-             Outcome(Refusal::warning(QStringLiteral("类型不可重复！"), QStringLiteral("lx"))));
-    QVERIFY(!StockTypes::add(types, QStringLiteral("样品")));
+    QCOMPARE(list.add(types, QStringLiteral("样品'")), ValueList::Result::Duplicate);
+    QCOMPARE(list.message(ValueList::Result::Duplicate), QStringLiteral("类型不可重复！"));
+    QCOMPARE(list.add(types, QStringLiteral("样品")), ValueList::Result::Saved);
     QCOMPARE(m_db->db().scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt(), before + 2);
-
-    types.open(SqlText(QStringLiteral("SELECT * FROM %1").arg(table)).add(QStringLiteral("where 1=0")));
-    QCOMPARE(StockTypes::checkChoose(types), Outcome(Refusal::warning(QStringLiteral("没有类型可选择！"))));
-    QCOMPARE(StockTypes::checkDelete(types), Outcome(Refusal::warning(QStringLiteral("没有类型可删除！"))));
+    // The other table is untouched.
+    const QString other = table == QLatin1String("rklx") ? QStringLiteral("cklx") : QStringLiteral("rklx");
+    QVERIFY(!m_db->db().exists(QStringLiteral("select lx from %1 where lx=?").arg(other), {QStringLiteral("样品")}));
 }
 
 QTEST_MAIN(tst_StockLines)
