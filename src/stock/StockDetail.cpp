@@ -1,4 +1,5 @@
 #include "stock/StockDetail.h"
+#include "stock/StockLines.h"
 
 #include "data/Database.h"
 #include "data/Dataset.h"
@@ -112,7 +113,7 @@ Outcome checkConvert(const Dataset& sp) {
 Outcome replenish(Dataset& sp, const QString& quantity) {
     if (Outcome r = checkReplenish(sp))
         return r;
-    const Money q = number(Products::roundTyped(quantity));
+    const Money q = number(StockLines::typedNumber(quantity));
     if (q.isZero())
         return Refusal::information(QStringLiteral("补货数量不可为0！"), QStringLiteral("sl"));
     Database& db = sp.database();
@@ -141,8 +142,8 @@ SqlText keyQuery(const QString& txm, const QString& ppgg, const QString& dw) {
 Outcome convert(Dataset& sp, Conversion c) {
     if (Outcome r = checkConvert(sp))
         return r;
-    c.base = Products::roundTyped(c.base);
-    c.quantity = Products::roundTyped(c.quantity);
+    c.base = StockLines::typedNumber(c.base);
+    c.quantity = StockLines::typedNumber(c.quantity);
     const Money base = number(c.base);
     const Money quantity = number(c.quantity);
     const Money total = number(convertedTotal(c.base, c.quantity));

@@ -3,8 +3,10 @@
 #include "core/Clock.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
-#include "masterdata/Products.h"
 #include "stock/StockMovements.h"
+
+#include <algorithm>
+#include <stdexcept>
 
 namespace StockLines {
 
@@ -93,6 +95,18 @@ std::optional<Product> lookup(Database& db, const QString& code) {
                    Money::fromRaw(r.at(3).toLongLong())};
 }
 
+QString typedNumber(const QString& text) {
+    const QString t = text.trimmed();
+    if (std::none_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); }))
+        return QStringLiteral("0");
+    QString error;
+    const std::optional<Money> v = Money::parse(t, 2, Rounding::HalfEven, &error);
+    if (!v)
+        throw std::invalid_argument(error.toStdString());
+    const qsizetype point = t.indexOf(u'.');
+    return point >= 0 && t.size() - point - 1 > 2 ? v->toFixed2() : text;
+}
+
 QString amountText(const QString& price, const QString& quantity) {
     if (isOnlyMinus(quantity))
         return QStringLiteral("0");
@@ -102,14 +116,14 @@ QString amountText(const QString& price, const QString& quantity) {
 void normalise(Entry& e) {
     if (isOnlyMinus(e.sl))
         e.sl = QStringLiteral("0");
-    const QString jg = Products::roundTyped(e.jg);
-    const QString sl = Products::roundTyped(e.sl);
+    const QString jg = typedNumber(e.jg);
+    const QString sl = typedNumber(e.sl);
     const bool recompute = jg != e.jg || sl != e.sl;
     e.jg = jg;
     e.sl = sl;
     if (recompute)
         e.je = amountText(e.jg, e.sl);
-    e.je = Products::roundTyped(e.je);
+    e.je = typedNumber(e.je);
 }
 
 Outcome save(Dataset& lines, const Book& book, Entry entry, Mode mode) {

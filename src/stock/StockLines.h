@@ -2,7 +2,7 @@
 
 #include "core/Money.h"
 #include "core/Refusal.h"
-#include "data/ListQuery.h"
+#include "lists/ListQuery.h"
 #include "data/SqlText.h"
 
 #include <QString>
@@ -61,6 +61,12 @@ struct Product {
     Money kcjg;
 };
 std::optional<Product> lookup(Database& db, const QString& code);
+
+// A number box's text as it is stored: a value typed with more than two decimals is rounded to
+// two, half to even on the typed digits, and given as "0.00" (3.456 -> "3.46"); "3" and "2.5"
+// stay as typed; a text without a digit ("", ".", "-", "-.") is "0". A number out of range throws
+// std::invalid_argument with the reason, so the command stops with a message.
+QString typedNumber(const QString& text);
 
 // The amount box: quantity x price as money, "0.00". A quantity of only "-" and a text that is
 // not a number count as 0.

@@ -1,5 +1,5 @@
 #include "data/DM1.h"
-#include "data/ListQuery.h"
+#include "lists/ListQuery.h"
 #include "stock/StockLines.h"
 #include "stock/StockTypes.h"
 #include "support/TestDatabase.h"
@@ -439,14 +439,16 @@ void tst_StockLines::stockTypes() {
     Dataset& types = table == QLatin1String("rklx") ? *m_db->dm().AQrklx1 : *m_db->dm().AQcklx1;
     const int before = m_db->db().scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt();
 
-    QCOMPARE(list.add(types, QStringLiteral("   ")), ValueList::Result::Empty);
-    QCOMPARE(list.message(ValueList::Result::Empty), QStringLiteral("类型不可为空！"));
-    QCOMPARE(list.add(types, QStringLiteral(" 样品' ")), ValueList::Result::Saved); // stored trimmed
+    QCOMPARE(list.add(types, QStringLiteral("   ")),
+             Outcome(Refusal::information(QStringLiteral("类型不可为空！"), QStringLiteral("lx"))));
+    QVERIFY(!list.add(types, QStringLiteral(" 样品' "))); // stored trimmed
     QCOMPARE(types.text(QStringLiteral("lx")), QStringLiteral("样品'"));
     QCOMPARE(types.count(), before + 1);
-    QCOMPARE(list.add(types, QStringLiteral("样品'")), ValueList::Result::Duplicate);
-    QCOMPARE(list.message(ValueList::Result::Duplicate), QStringLiteral("类型不可重复！"));
-    QCOMPARE(list.add(types, QStringLiteral("样品")), ValueList::Result::Saved);
+    const Outcome twice = list.add(types, QStringLiteral("样品'"));
+    QVERIFY(twice);
+    QCOMPARE(twice->text, QStringLiteral("类型不可重复！"));
+    QCOMPARE(twice->kind, Refusal::Kind::Warning);
+    QVERIFY(!list.add(types, QStringLiteral("样品")));
     QCOMPARE(m_db->db().scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt(), before + 2);
     // The other table is untouched.
     const QString other = table == QLatin1String("rklx") ? QStringLiteral("cklx") : QStringLiteral("rklx");

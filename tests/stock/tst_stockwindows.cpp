@@ -3,7 +3,8 @@
 #include "data/ui/DatasetView.h"
 #include "data/ui/DialogRunner.h"
 #include "data/ui/NumberBox.h"
-#include "data/ui/QueryDialog.h"
+#include "data/ui/WindowRegistry.h"
+#include "lists/ui/QueryDialog.h"
 #include "masterdata/ui/TFcxsp1.h"
 #include "masterdata/ui/TFsp2.h"
 #include "print/ui/TFdyPreview1.h"
@@ -77,6 +78,7 @@ private slots:
     void stockDetailHidesPricesHoweverFilled();
     void stockDetailZeroAndReplenish();
     void conversionDialog();
+    void menuItemsOpenTheWindows();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -103,7 +105,7 @@ void tst_StockWindows::cleanup() {
 }
 
 void tst_StockWindows::purchaseEntryNewModeStaysOpen() {
-    TFcgfx1 list(m_db->dm());
+    TFcgfx1 list(m_db->dm(), OperatorSession{});
     list.show();
     QCOMPARE(list.panelText(5), QStringLiteral("默认显示当天数据"));
     int saves = 0;
@@ -158,7 +160,7 @@ void tst_StockWindows::purchaseEntryNewModeStaysOpen() {
 }
 
 void tst_StockWindows::purchaseEntryRefusalsFocusTheirBox() {
-    TFcgfx1 list(m_db->dm());
+    TFcgfx1 list(m_db->dm(), OperatorSession{});
     list.show();
     DialogRunner::Scope runner([&](QDialog& dialog) {
         auto* d = qobject_cast<TFtjcg1*>(&dialog);
@@ -206,7 +208,7 @@ void tst_StockWindows::purchaseListColoursReverseAuditAndModify() {
         QVERIFY(!StockLines::save(*m_db->dm().AQcgfx1, StockLines::purchases(), e,
                                   StockLines::Mode::New));
     }
-    TFcgfx1 list(m_db->dm());
+    TFcgfx1 list(m_db->dm(), OperatorSession{});
     list.show();
     Dataset& ds = list.dataset();
     QCOMPARE(ds.count(), 2);
@@ -271,7 +273,7 @@ void tst_StockWindows::purchaseListColoursReverseAuditAndModify() {
 }
 
 void tst_StockWindows::stockInEntryTakesStockCost() {
-    TFrkfx1 list(m_db->dm());
+    TFrkfx1 list(m_db->dm(), OperatorSession{});
     list.show();
     DialogRunner::Scope runner([&](QDialog& dialog) {
         if (dialog.objectName() == QStringLiteral("TFrklx1")) {
@@ -306,7 +308,7 @@ void tst_StockWindows::stockInEntryTakesStockCost() {
 }
 
 void tst_StockWindows::stockDetailHidesPricesHoweverFilled() {
-    TFkcfx1 w(m_db->dm(), QStringLiteral("归零"), QStringLiteral("不显价格"));
+    TFkcfx1 w(m_db->dm(), OperatorSession::of(QStringLiteral("店员"), true, false));
     w.show();
     Dataset& ds = w.dataset();
     const auto hidden = [&] {
@@ -338,20 +340,20 @@ void tst_StockWindows::stockDetailHidesPricesHoweverFilled() {
     w.printStock(true);
     QCOMPARE(m_messages->lastText(), QStringLiteral("库存价格未显示，不可打印！"));
 
-    TFkcfx1 priced(m_db->dm(), QStringLiteral("不归零"), QStringLiteral("显示价格"));
+    TFkcfx1 priced(m_db->dm(), OperatorSession::of(QStringLiteral("店员"), false, true));
     priced.show();
     QVERIFY(!priced.grid()->isColumnHidden(ds.fieldIndex(QStringLiteral("kcje"))));
     QCOMPARE(priced.panelText(4), QStringLiteral("272"));
 }
 
 void tst_StockWindows::stockDetailZeroAndReplenish() {
-    TFkcfx1 w(m_db->dm(), QStringLiteral("不归零"), QStringLiteral("显示价格"));
+    TFkcfx1 w(m_db->dm(), OperatorSession::of(QStringLiteral("店员"), false, true));
     w.show();
     Dataset& ds = w.dataset();
     w.runCommand(QStringLiteral("归零"));
     QCOMPARE(m_messages->lastText(), QStringLiteral("你无权归零库存！"));
 
-    TFkcfx1 allowed(m_db->dm(), QStringLiteral("归零"), QStringLiteral("显示价格"));
+    TFkcfx1 allowed(m_db->dm(), OperatorSession::of(QStringLiteral("店员"), true, true));
     allowed.show();
     QVERIFY(allowed.tree()->clickNode(QStringLiteral("饮料")));
     m_messages->answers.enqueue(Messages::Answer::Ok);
@@ -387,7 +389,7 @@ void tst_StockWindows::stockDetailZeroAndReplenish() {
 }
 
 void tst_StockWindows::conversionDialog() {
-    TFkcfx1 w(m_db->dm(), QStringLiteral("归零"), QStringLiteral("不显价格"));
+    TFkcfx1 w(m_db->dm(), OperatorSession::of(QStringLiteral("店员"), true, false));
     w.show();
     Dataset& ds = w.dataset();
     ds.setCurrentRow(2); // 可乐 箱 10
@@ -421,6 +423,25 @@ void tst_StockWindows::conversionDialog() {
     QCOMPARE(w.panelText(2), QStringLiteral("24"));
     QCOMPARE(w.panelText(4), QString());
     QVERIFY(w.grid()->isColumnHidden(ds.fieldIndex(QStringLiteral("kcjg"))));
+}
+
+void tst_StockWindows::menuItemsOpenTheWindows() {
+    WindowRegistry r;
+    registerSubsystemWindows(r);
+    QWidget main;
+    const OperatorSession session = OperatorSession::of(QStringLiteral("店员"), false, false);
+    WindowContext c{m_db->dm(), session, main};
+    const QList<QPair<QString, QString>> items = {{"N301", "TFcgfx1"}, {"N303", "TFrkfx1"},
+                                                  {"N304", "TFckfx1"}, {"N407", "TFkcfx1"}};
+    for (const auto& [key, form] : items) {
+        const WindowEntry* e = r.find(key);
+        QVERIFY2(e && e->kind == WindowEntry::Kind::Child, qPrintable(key));
+        std::unique_ptr<QWidget> w(e->make(c));
+        QCOMPARE(w->objectName(), form);
+        QCOMPARE(QString::fromLatin1(e->windowClass->className()), form);
+    }
+    std::unique_ptr<QWidget> stock(r.find(QStringLiteral("N407"))->make(c));
+    QCOMPARE(static_cast<TFkcfx1*>(stock.get())->showsPrices(), false);
 }
 
 QTEST_MAIN(tst_StockWindows)

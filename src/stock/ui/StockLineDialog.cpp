@@ -8,11 +8,12 @@
 #include "data/ui/LookupSwitch.h"
 #include "data/ui/NumberBox.h"
 #include "data/ui/PickerBox.h"
-#include "data/ui/RecordListWindow.h"
+#include "lists/ui/RecordListWindow.h"
 #include "masterdata/ui/TFghs2.h"
 #include "masterdata/ui/TFsp2.h"
 #include "masterdata/ui/TFyg2.h"
 #include "stock/ui/StockLineList.h"
+#include "data/ui/EntryForm.h"
 #include "stock/ui/StockTypeWindows.h"
 
 #include <QDateEdit>
@@ -50,15 +51,10 @@ QLineEdit* readOnlyBox(const QString& name, QWidget* parent) {
 
 StockLineDialog::StockLineDialog(TDM1& dm, RecordListWindow& list, const StockLines::Book& book,
                                  const Texts& texts)
-    : QDialog(&list), m_dm(dm), m_list(list), m_book(book), m_texts(texts) {
-    setObjectName(texts.objectName);
-    setModal(true);
+    : EntryDialog(texts.objectName, texts.title, &list), m_dm(dm), m_list(list), m_book(book),
+      m_texts(texts) {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
-
-    m_mode = new QLabel(this);
-    m_mode->setObjectName(QStringLiteral("ST1"));
-    m_mode->hide();
 
     m_date = new QDateEdit(this);
     m_date->setObjectName(QStringLiteral("DateTimePicker1"));
@@ -87,13 +83,6 @@ StockLineDialog::StockLineDialog(TDM1& dm, RecordListWindow& list, const StockLi
     m_amount = readOnlyBox(QStringLiteral("Edit9"), this);
     m_remarks = new QLineEdit(this);
     m_remarks->setObjectName(QStringLiteral("Edit10"));
-
-    m_save = new QPushButton(QStringLiteral("保存"), this);
-    m_save->setObjectName(QStringLiteral("BitBtn1"));
-    m_close = new QPushButton(QStringLiteral("关闭"), this);
-    m_close->setObjectName(QStringLiteral("BitBtn2"));
-    for (QPushButton* b : {m_save, m_close})
-        b->setAutoDefault(false);
 
     auto* grid = new QGridLayout;
     int row = 0;
@@ -124,21 +113,6 @@ StockLineDialog::StockLineDialog(TDM1& dm, RecordListWindow& list, const StockLi
     addRow(texts.quantity, quantityBox);
     addRow(texts.amount, m_amount);
     addRow(QStringLiteral("备注说明"), m_remarks);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_save);
-    buttons->addWidget(m_close);
-    auto* outer = new QVBoxLayout(this);
-    outer->addLayout(grid);
-    outer->addLayout(buttons);
-    setFixedSize(sizeHint().expandedTo(QSize(420, 0)));
-
-    const QList<QWidget*> order = {m_date, m_party, m_handler, m_code, m_name, m_price,
-                                   m_quantity, m_unit, m_amount, m_remarks};
-    for (int i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
-    setTabOrder(m_remarks, m_save);
-    setTabOrder(m_save, m_close);
 
     connect(m_code, &QLineEdit::textChanged, this, [this] {
         if (LookupSwitch::isArmed(this))
@@ -149,13 +123,17 @@ StockLineDialog::StockLineDialog(TDM1& dm, RecordListWindow& list, const StockLi
     connect(m_party, &PickerBox::pickRequested, this, &StockLineDialog::pickParty);
     connect(m_handler, &PickerBox::pickRequested, this, &StockLineDialog::pickHandler);
     connect(productButton, &QToolButton::clicked, this, &StockLineDialog::pickProduct);
-    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
-    connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
 
-    Keyboard* keys = Keyboard::install(this, m_save, m_close);
-    m_party->attach(keys);
-    m_handler->attach(keys);
-    keys->setEnterButton(m_remarks, m_save);
+    setFields(grid, {m_date, m_party, m_handler, m_code, m_name, m_price, m_quantity, m_unit,
+                     m_amount, m_remarks});
+    setFixedSize(sizeHint().expandedTo(QSize(420, 0)));
+    EntryForm& form = entryForm();
+    form.setFieldBox(QStringLiteral("party"), m_party);
+    form.setFieldBox(QStringLiteral("jsr"), m_handler);
+    form.setFieldBox(QStringLiteral("txm"), m_code);
+    form.setFieldBox(QStringLiteral("sl"), m_quantity);
+    m_party->attach(form.keyboard());
+    m_handler->attach(form.keyboard());
     const auto productEnter = [this] {
         if (m_name->text().isEmpty())
             pickProduct();
@@ -181,28 +159,6 @@ QLineEdit* StockLineDialog::box(const QString& objectName) const {
     return findChild<QLineEdit*>(objectName);
 }
 
-QString StockLineDialog::mode() const { return m_mode->text(); }
-
-void StockLineDialog::setMode(const QString& mode) {
-    m_mode->setText(mode);
-    setWindowTitle(mode + m_texts.title);
-    if (mode == QStringLiteral("修改")) {
-        LookupSwitch::disarm(this);
-        fillFromCurrent();
-    } else {
-        LookupSwitch::arm(this);
-        clearForNew();
-    }
-}
-
-void StockLineDialog::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (mode() == QStringLiteral("修改"))
-        m_code->setFocus();
-    else
-        m_party->setFocus();
-}
-
 void StockLineDialog::clearProduct() {
     m_code->clear();
     m_name->clear();
@@ -214,6 +170,8 @@ void StockLineDialog::clearProduct() {
 }
 
 void StockLineDialog::clearForNew() {
+    LookupSwitch::arm(this);
+    entryForm().setFirstBox(m_party);
     m_date->setDate(Clock::today());
     m_party->clear();
     m_handler->clear();
@@ -221,6 +179,8 @@ void StockLineDialog::clearForNew() {
 }
 
 void StockLineDialog::fillFromCurrent() {
+    LookupSwitch::disarm(this);
+    entryForm().setFirstBox(m_code);
     const StockLines::Entry e = StockLines::fromCurrentRow(m_list.dataset(), m_book);
     m_date->setDate(QDate::fromString(e.rq, QStringLiteral("yyyy-MM-dd")));
     m_party->setText(e.party);
@@ -279,19 +239,7 @@ void StockLineDialog::pickProduct() {
     DialogRunner::exec(picker);
 }
 
-QWidget* StockLineDialog::boxForField(const QString& field) const {
-    if (field == QLatin1String("party"))
-        return m_party;
-    if (field == QLatin1String("jsr"))
-        return m_handler;
-    if (field == QLatin1String("txm"))
-        return m_code;
-    if (field == QLatin1String("sl"))
-        return m_quantity;
-    return nullptr;
-}
-
-bool StockLineDialog::save() {
+Outcome StockLineDialog::submit() {
     StockLines::Entry e;
     e.rq = m_date->date().toString(QStringLiteral("yyyy-MM-dd"));
     e.party = m_party->text();
@@ -305,33 +253,21 @@ bool StockLineDialog::save() {
     e.bz = m_remarks->text();
     // The boxes show what is saved, also when a check then refuses.
     StockLines::normalise(e);
-    const QSignalBlocker price(m_price), quantity(m_quantity);
-    m_price->setText(e.jg);
-    m_quantity->setText(e.sl);
-    m_amount->setText(e.je);
+    {
+        const QSignalBlocker price(m_price), quantity(m_quantity);
+        m_price->setText(e.jg);
+        m_quantity->setText(e.sl);
+        m_amount->setText(e.je);
+    }
+    return StockLines::save(m_list.dataset(), m_book, e,
+                            adding() ? StockLines::Mode::New : StockLines::Mode::Modify);
+}
 
-    const bool adding = mode() != QStringLiteral("修改");
-    Outcome refused;
-    if (!runCommand(this, [&] {
-            refused = StockLines::save(m_list.dataset(), m_book, e,
-                                       adding ? StockLines::Mode::New : StockLines::Mode::Modify);
-        }))
-        return false;
-    if (refused) {
-        StockLineList::showRefusal(this, *refused);
-        if (QWidget* b = boxForField(refused->field))
-            b->setFocus();
-        return false;
-    }
-    m_list.refreshStatus();
-    if (!adding) {
-        accept();
-        return true;
-    }
-    // The next line of the same delivery: date, supplier and handler stay.
+void StockLineDialog::saved() { m_list.refreshStatus(); }
+
+void StockLineDialog::resetAfterSave() {
     clearProduct();
     m_code->setFocus();
-    return true;
 }
 
 namespace {

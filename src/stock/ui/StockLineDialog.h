@@ -1,13 +1,11 @@
 #pragma once
 
+#include "data/ui/EntryDialog.h"
 #include "stock/StockLines.h"
-
-#include <QDialog>
 
 class NumberBox;
 class PickerBox;
 class QDateEdit;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class RecordListWindow;
@@ -21,7 +19,7 @@ class TDM1;
 // Boxes: DateTimePicker1, Edit1 (supplier or type, picker), Edit2 (handler, picker), Edit4 code
 // (typed or scanned: looked up while the switch "sao" is armed), Edit5 name, Edit7 price, Edit8
 // quantity, Edit6 unit, Edit9 amount (price x quantity), Edit10 remarks; 保存 BitBtn1, 关闭 BitBtn2.
-class StockLineDialog : public QDialog {
+class StockLineDialog : public EntryDialog {
     Q_OBJECT
 public:
     struct Texts {
@@ -38,15 +36,8 @@ public:
     StockLineDialog(TDM1& dm, RecordListWindow& list, const StockLines::Book& book,
                     const Texts& texts);
 
-    void setMode(const QString& mode);
-    QString mode() const;
-
     QLineEdit* box(const QString& objectName) const;
     QDateEdit* dateBox() const { return m_date; }
-    QPushButton* saveButton() const { return m_save; }
-
-    // 保存: true when the line was saved.
-    bool save();
 
     // The pickers as their buttons open them.
     void pickParty();
@@ -54,22 +45,23 @@ public:
     void pickProduct();
 
 protected:
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void clearForNew() override;
+    void fillFromCurrent() override;
+    Outcome submit() override;
+    void saved() override;
+    // The next line of the same delivery: date, supplier or type and handler stay.
+    void resetAfterSave() override;
 
 private:
     void lookUp();
     void updateAmount(QLineEdit* changed);
-    void clearForNew();
     void clearProduct();
-    void fillFromCurrent();
-    QWidget* boxForField(const QString& field) const;
 
     TDM1& m_dm;
     RecordListWindow& m_list;
     const StockLines::Book& m_book;
     Texts m_texts;
-    QLabel* m_mode;
     QDateEdit* m_date;
     PickerBox* m_party;
     PickerBox* m_handler;
@@ -80,8 +72,6 @@ private:
     QLineEdit* m_unit;
     QLineEdit* m_amount;
     QLineEdit* m_remarks;
-    QPushButton* m_save;
-    QPushButton* m_close;
 };
 
 // 新增采购入库 / 修改采购入库

@@ -3,8 +3,8 @@
 #include "data/DM1.h"
 #include "data/ui/Command.h"
 #include "data/ui/Messages.h"
-#include "data/ui/RecordListWindow.h"
-#include "data/ui/RowStyles.h"
+#include "lists/ui/RecordListWindow.h"
+#include "lists/RowStyles.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -52,13 +52,6 @@ void onEnter(QWidget* box, std::function<void()> action) {
 
 void onDoubleClick(QWidget* box, std::function<void()> action) {
     box->installEventFilter(new EnterFilter(box, std::move(action), true));
-}
-
-void showRefusal(QWidget* parent, const Refusal& refusal) {
-    if (refusal.kind == Refusal::Kind::Warning)
-        Messages::warning(parent, refusal.text);
-    else
-        Messages::information(parent, refusal.text);
 }
 
 ListDefinition definition(TDM1& dm, const StockLines::Book& book, const Names& names,

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Refusal.h"
-#include "data/ui/ListDefinition.h"
+#include "lists/ui/ListDefinition.h"
 #include "stock/StockLines.h"
 
 class QWidget;
@@ -34,8 +34,5 @@ void onEnter(QWidget* box, std::function<void()> action);
 
 // A double click in `box` runs `action` (opens its picker).
 void onDoubleClick(QWidget* box, std::function<void()> action);
-
-// Shows a service's refusal in its box: information ("提示") or warning ("警告").
-void showRefusal(QWidget* parent, const Refusal& refusal);
 
 } // namespace StockLineList

@@ -4,7 +4,8 @@
 #include "stock/ui/StockLineList.h"
 #include "stock/ui/TFtjcg1.h"
 
-TFcgfx1::TFcgfx1(TDM1& dm, QWidget* parent) : RecordListWindow(listDefinition(dm), parent) {
+TFcgfx1::TFcgfx1(TDM1& dm, const OperatorSession& session, QWidget* parent)
+    : RecordListWindow(dm, session, listDefinition(dm), parent) {
     resize(900, 520);
 }
 

@@ -4,7 +4,8 @@
 #include "stock/ui/StockLineList.h"
 #include "stock/ui/TFtjck1.h"
 
-TFckfx1::TFckfx1(TDM1& dm, QWidget* parent) : RecordListWindow(listDefinition(dm), parent) {
+TFckfx1::TFckfx1(TDM1& dm, const OperatorSession& session, QWidget* parent)
+    : RecordListWindow(dm, session, listDefinition(dm), parent) {
     resize(900, 520);
 }
 

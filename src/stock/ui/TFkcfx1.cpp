@@ -7,7 +7,7 @@
 #include "data/ui/DialogRunner.h"
 #include "data/ui/Keyboard.h"
 #include "data/ui/Messages.h"
-#include "data/ui/RowStyles.h"
+#include "lists/RowStyles.h"
 #include "masterdata/ui/TFcxsp1.h"
 #include "print/PrintForms.h"
 #include "print/ui/TFdyPreview1.h"
@@ -28,9 +28,8 @@ QColor lightCyan() { return QColor(222, 253, 254); }
 
 } // namespace
 
-TFkcfx1::TFkcfx1(TDM1& dm, const QString& STkcsc, const QString& STkcjg, QWidget* parent)
-    : RecordListWindow(listDefinition(dm, STkcjg), parent), m_dm(dm), m_STkcsc(STkcsc),
-      m_STkcjg(STkcjg) {
+TFkcfx1::TFkcfx1(TDM1& dm, const OperatorSession& session, QWidget* parent)
+    : RecordListWindow(dm, session, listDefinition(dm, session.STkcjg), parent), m_dm(dm) {
     resize(1000, 560);
     m_tree = new CategoryTree(this);
     m_tree->setObjectName(QStringLiteral("TreeView1"));
@@ -108,7 +107,7 @@ ListDefinition TFkcfx1::listDefinition(TDM1& dm, const QString& STkcjg) {
     return d;
 }
 
-bool TFkcfx1::showsPrices() const { return StockDetail::showsPrices(m_STkcjg); }
+bool TFkcfx1::showsPrices() const { return StockDetail::showsPrices(session().STkcjg); }
 
 void TFkcfx1::hidePrices() {
     if (!showsPrices())
@@ -129,8 +128,8 @@ bool TFkcfx1::showCategory(const QString& node) {
 }
 
 void TFkcfx1::zero() {
-    if (Outcome r = StockDetail::checkZero(dataset(), m_STkcsc)) {
-        StockLineList::showRefusal(this, *r);
+    if (Outcome r = StockDetail::checkZero(dataset(), session().STkcsc)) {
+        showRefusal(this, *r);
         return;
     }
     if (!Messages::okCancel(this, QStringLiteral("确定要归零本批库存么？\n\n"
@@ -138,10 +137,10 @@ void TFkcfx1::zero() {
                                                  "2、归零只对当前显示的这批库存操作，建议先查询后归零")))
         return;
     Outcome refused;
-    if (!runCommand(this, [&] { refused = StockDetail::zeroShown(dataset(), m_STkcsc); }))
+    if (!runCommand(this, [&] { refused = StockDetail::zeroShown(dataset(), session().STkcsc); }))
         return;
     if (refused) {
-        StockLineList::showRefusal(this, *refused);
+        showRefusal(this, *refused);
         return;
     }
     setTotals({Money(), Money()});
@@ -150,7 +149,7 @@ void TFkcfx1::zero() {
 
 void TFkcfx1::replenish() {
     if (Outcome r = StockDetail::checkReplenish(dataset())) {
-        StockLineList::showRefusal(this, *r);
+        showRefusal(this, *r);
         return;
     }
     TFxgkcfx3 dialog(dataset(), this);
@@ -160,7 +159,7 @@ void TFkcfx1::replenish() {
 
 void TFkcfx1::convert() {
     if (Outcome r = StockDetail::checkConvert(dataset())) {
-        StockLineList::showRefusal(this, *r);
+        showRefusal(this, *r);
         return;
     }
     TFxgkcfx2 dialog(m_dm, dataset(), this);

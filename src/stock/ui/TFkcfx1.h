@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/ui/RecordListWindow.h"
+#include "lists/ui/RecordListWindow.h"
 
 class CategoryTree;
 class TDM1;
@@ -13,7 +13,8 @@ class TDM1;
 class TFkcfx1 : public RecordListWindow {
     Q_OBJECT
 public:
-    TFkcfx1(TDM1& dm, const QString& STkcsc, const QString& STkcjg, QWidget* parent = nullptr);
+    // The operator session's STkcsc and STkcjg decide zeroing and prices.
+    TFkcfx1(TDM1& dm, const OperatorSession& session, QWidget* parent = nullptr);
 
     static ListDefinition listDefinition(TDM1& dm, const QString& STkcjg);
 
@@ -38,7 +39,5 @@ private:
     void printMenu();
 
     TDM1& m_dm;
-    QString m_STkcsc;
-    QString m_STkcjg;
     CategoryTree* m_tree;
 };

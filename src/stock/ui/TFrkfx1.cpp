@@ -4,7 +4,8 @@
 #include "stock/ui/StockLineList.h"
 #include "stock/ui/TFtjrk1.h"
 
-TFrkfx1::TFrkfx1(TDM1& dm, QWidget* parent) : RecordListWindow(listDefinition(dm), parent) {
+TFrkfx1::TFrkfx1(TDM1& dm, const OperatorSession& session, QWidget* parent)
+    : RecordListWindow(dm, session, listDefinition(dm), parent) {
     resize(900, 520);
 }
 

@@ -3,6 +3,7 @@
 #include "data/DM1.h"
 #include "data/ui/Command.h"
 #include "data/ui/DialogRunner.h"
+#include "data/ui/EntryForm.h"
 #include "data/ui/Keyboard.h"
 #include "data/ui/LookupSwitch.h"
 #include "data/ui/NumberBox.h"
@@ -97,7 +98,10 @@ TFxgkcfx2::TFxgkcfx2(TDM1& dm, Dataset& sp, QWidget* parent) : QDialog(parent), 
     });
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    Keyboard* keys = Keyboard::install(this, m_save, m_cancel);
+    EntryForm* form = EntryForm::attach(this, m_save, m_cancel);
+    form->setBoxes(QList<QWidget*>(m_boxes.begin(), m_boxes.end()));
+    form->setFirstBox(code);
+    Keyboard* keys = form->keyboard();
     for (int i = 0; i < 4; ++i)
         StockLineList::onEnter(m_boxes[i], [code] { code->setFocus(); });
     StockLineList::onEnter(code, [this] {
@@ -138,18 +142,13 @@ void TFxgkcfx2::pickProduct() {
 
 bool TFxgkcfx2::save() {
     for (NumberBox* b : {m_base, m_quantity})
-        b->setText(Products::roundTyped(b->text()));
+        b->setText(StockLines::typedNumber(b->text()));
     updateTotal();
     StockDetail::Conversion c{box(5)->text(), box(6)->text(), box(7)->text(), m_base->text(),
                               m_quantity->text()};
     Outcome refused;
     if (!runCommand(this, [&] { refused = StockDetail::convert(m_sp, c); }))
         return false;
-    if (refused) {
-        StockLineList::showRefusal(this, *refused);
-        if (QLineEdit* b = findChild<QLineEdit*>(refused->field))
-            b->setFocus();
-        return false;
-    }
-    return true;
+    // The refusals name their box (Edit5, Edit3, Edit8, Edit9).
+    return EntryForm::of(this)->passes(refused);
 }

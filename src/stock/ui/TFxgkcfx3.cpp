@@ -2,10 +2,12 @@
 
 #include "data/Dataset.h"
 #include "data/ui/Command.h"
+#include "data/ui/EntryForm.h"
 #include "data/ui/Keyboard.h"
 #include "data/ui/NumberBox.h"
 #include "masterdata/Products.h"
 #include "stock/StockDetail.h"
+#include "stock/StockLines.h"
 #include "stock/ui/StockLineList.h"
 
 #include <QFormLayout>
@@ -54,23 +56,23 @@ TFxgkcfx3::TFxgkcfx3(Dataset& sp, QWidget* parent) : QDialog(parent), m_sp(sp) {
             accept();
     });
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    Keyboard* keys = Keyboard::install(this, m_ok, m_cancel);
+    EntryForm* entry = EntryForm::attach(this, m_ok, m_cancel);
+    entry->setBoxes({shown[0], shown[1], shown[2], shown[3], m_quantity});
+    entry->setFirstBox(m_quantity);
+    entry->setFieldBox(QStringLiteral("sl"), m_quantity);
     // Enter in a read-only box goes to the quantity; Enter in the quantity is 确定.
     for (QLineEdit* box : shown)
         StockLineList::onEnter(box, [this] { m_quantity->setFocus(); });
-    keys->setEnterButton(m_quantity, m_ok);
     m_quantity->setFocus();
     m_quantity->selectAll();
 }
 
 bool TFxgkcfx3::confirm() {
-    m_quantity->setText(Products::roundTyped(m_quantity->text()));
+    m_quantity->setText(StockLines::typedNumber(m_quantity->text()));
     Outcome refused;
     if (!runCommand(this, [&] { refused = StockDetail::replenish(m_sp, m_quantity->text()); }))
         return false;
-    if (refused) {
-        StockLineList::showRefusal(this, *refused);
-        m_quantity->setFocus();
+    if (!EntryForm::of(this)->passes(refused)) {
         m_quantity->selectAll();
         return false;
     }
