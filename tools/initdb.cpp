@@ -1,7 +1,7 @@
 // Prepares the program's folder: creates the default database when there is none (never touching
 // an existing one) and writes the spreadsheet import templates that are missing. Used by the build
 // and by run.sh.
-#include "admin/SpreadsheetImport.h"
+#include "sheets/SpreadsheetImport.h"
 #include "data/Database.h"
 
 #include <QCoreApplication>

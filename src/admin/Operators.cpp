@@ -78,18 +78,18 @@ Check changeOwnPassword(Dataset& operators, const QString& name, const QString& 
     return changePassword(operators, oldPassword, newPassword);
 }
 
-AddResult add(Database& db, const QString& name, const QString& password,
-              const QString& confirmation) {
+Outcome add(Database& db, const QString& name, const QString& password,
+            const QString& confirmation) {
     const QString n = name.trimmed();
     if (n.isEmpty())
-        return AddResult::EmptyName;
+        return Refusal::information(QStringLiteral("用户名称不可为空！"), QStringLiteral("yhmc"));
     const QString p = password.trimmed();
     if (p != confirmation.trimmed())
-        return AddResult::PasswordsDiffer;
+        return Refusal::information(QStringLiteral("密码前后不一致！"), QStringLiteral("mmqr"));
     if (exists(db, n))
-        return AddResult::DuplicateName;
+        return Refusal::warning(QStringLiteral("用户名称不可重复！"), QStringLiteral("yhmc"));
     db.exec(QStringLiteral("insert into yhsz (yhmc,yhmm) values(?,?)"), {n, PasswordHash::hash(p)});
-    return AddResult::Added;
+    return {};
 }
 
 RemoveResult remove(Database& db, const QString& name) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Refusal.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -39,11 +41,11 @@ Check changePassword(Dataset& operators, const QString& oldPassword, const QStri
 Check changeOwnPassword(Dataset& operators, const QString& name, const QString& oldPassword,
                         const QString& newPassword);
 
-enum class AddResult { Added, EmptyName, PasswordsDiffer, DuplicateName };
 // Adds an operator with no permission. The name and both password entries are trimmed; the
 // entries must then agree, and the trimmed password is stored. Refusals in this order: empty
-// name, entries differ, name taken.
-AddResult add(Database& db, const QString& name, const QString& password,
+// name "用户名称不可为空！" (field yhmc), entries differ "密码前后不一致！" (field the
+// confirmation, "mmqr"), both information; name taken "用户名称不可重复！" (warning, yhmc).
+Outcome add(Database& db, const QString& name, const QString& password,
               const QString& confirmation);
 
 enum class RemoveResult { Removed, Protected };

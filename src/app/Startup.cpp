@@ -27,6 +27,10 @@ Startup::Startup(const QString& folder) : m_folder(folder) {
 Startup::~Startup() = default;
 
 void Startup::prepareApplication(QApplication& app) {
+    // Before the first window: the desktop takes the window class (and with it the name in the
+    // task bar) from the name the program has when its first window is made.
+    QCoreApplication::setApplicationName(AppInfo::title());
+
     auto* translator = new QTranslator(&app);
     if (translator->load(QStringLiteral("qtbase_zh_CN"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

@@ -56,10 +56,8 @@ TFgy1::TFgy1(QWidget* parent) : QDialog(parent) {
     texts->setTextFormat(Qt::PlainText);
     texts->setText(QStringLiteral("版本 %1\n"
                                   "适用于小型零售店铺的进销存、会员与财务管理\n\n"
-                                  "技术支持：请联系向您提供本软件的服务商\n"
-                                  "网站：%2\n"
-                                  "电子邮件：%3")
-                       .arg(AppInfo::version(), AppInfo::webSite(), AppInfo::supportMail()));
+                                  "技术支持：请联系向您提供本软件的服务商")
+                       .arg(AppInfo::version()));
     texts->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto* ok = new QPushButton(QStringLiteral("确定"), this);

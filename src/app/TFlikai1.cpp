@@ -67,6 +67,8 @@ TFlikai1::TFlikai1(TDM1& dm, const QString& operatorName, QWidget* parent)
     connect(m_cancel, &QPushButton::clicked, this, &TFlikai1::cancel);
     Keyboard::install(this, m_unlock, m_cancel);
     m_password->setFocus();
+    // Wide enough for the whole caption beside the title bar's icon and button.
+    setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + 96);
 }
 
 void TFlikai1::unlock() {

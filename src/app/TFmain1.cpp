@@ -1,5 +1,6 @@
 #include "app/TFmain1.h"
 
+#include "app/AppWindows.h"
 #include "core/Clock.h"
 #include "data/DM1.h"
 #include "data/SqlText.h"
@@ -172,7 +173,11 @@ QIcon toolIcon(Glyph glyph, const QColor& color) {
 } // namespace
 
 TFmain1::TFmain1(TDM1& dm, QWidget* parent)
-    : QMainWindow(parent), m_dm(dm), m_windows(WindowRegistry::standard()) {
+    : QMainWindow(parent), m_dm(dm) {
+    registerAppWindows(m_windows);
+    registerSubsystemWindows(m_windows);
+    m_windows.installNewRecordDialogs();
+
     setObjectName(QStringLiteral("TFmain1"));
     setWindowTitle(m_dm.danwei().text(QStringLiteral("mczc")));
 
@@ -313,18 +318,22 @@ QMdiSubWindow* TFmain1::openChild(const QMetaObject& windowClass,
             open->show();
         open->raise();
         m_mdi->setActiveSubWindow(open);
-        open->widget()->setFocus();
         return open;
     }
     QWidget* window = make();
     if (!window)
         return nullptr;
+    // The size the window asks for (its own resize), not the smallest its layout allows, which is
+    // what the area would give it.
+    const QSize asked = window->testAttribute(Qt::WA_Resized) ? window->size()
+                                                              : window->sizeHint();
+    const bool fixedSize = window->minimumSize() == window->maximumSize();
     // The frame takes the window's own title-bar buttons when it names them; a window of fixed
     // size gets no maximise button.
     Qt::WindowFlags frame = window->windowFlags().testFlag(Qt::CustomizeWindowHint)
                                 ? window->windowFlags() & ~Qt::WindowType_Mask
                                 : Qt::WindowFlags();
-    if (!frame && window->minimumSize() == window->maximumSize())
+    if (!frame && fixedSize)
         frame = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
     QMdiSubWindow* sub = m_mdi->addSubWindow(window, Qt::SubWindow | frame);
@@ -335,8 +344,20 @@ QMdiSubWindow* TFmain1::openChild(const QMetaObject& windowClass,
         if (frame)
             frame->deleteLater();
     });
+    // Title bar and borders around the window, then within the area once it has its size.
+    QSize size = asked + (sub->sizeHint() - window->sizeHint());
+    if (m_mdi->isVisible())
+        size = size.boundedTo(m_mdi->viewport()->size());
+    sub->resize(size);
+    // A fixed-size window keeps its size even when the others are maximised.
+    const bool othersMaximised =
+        fixedSize && m_mdi->activeSubWindow() && m_mdi->activeSubWindow()->isMaximized();
+    if (othersMaximised)
+        m_mdi->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
+    // The window's own first focus (set in its constructor or on show) is left alone.
     sub->show();
-    window->setFocus();
+    if (othersMaximised)
+        m_mdi->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, false);
     return sub;
 }
 
@@ -344,7 +365,7 @@ void TFmain1::openWindow(const QString& key) {
     const WindowEntry* entry = m_windows.find(key);
     if (!entry)
         return;
-    WindowContext context{m_dm, *this};
+    WindowContext context{m_dm, m_session, *this};
     switch (entry->kind) {
     case WindowEntry::Kind::None:
         return;
@@ -398,7 +419,7 @@ bool TFmain1::hasPermission(const QString& permission) {
     try {
         q->open(SqlText({QStringLiteral("select * from quanxian"),
                          QStringLiteral("where yh=? and qx=?")},
-                        {m_STyhm, permission}));
+                        {m_session.name, permission}));
         return !q->isEmpty();
     } catch (const DbError&) {
         // A permission that cannot be read is not held.
@@ -417,19 +438,24 @@ void TFmain1::applyOperator() {
     m_operatorApplied = true;
 
     Dataset* login = m_dm.AQyhsz1;
-    m_STyhm = login->isOpen() && !login->isEmpty() ? login->text(QStringLiteral("yhmc")) : QString();
-    m_panels[0]->setText(QStringLiteral("操作员：") + m_STyhm);
+    const QString name =
+        login->isOpen() && !login->isEmpty() ? login->text(QStringLiteral("yhmc")) : QString();
+    m_session = OperatorSession::of(name, false, false);
+    m_panels[0]->setText(QStringLiteral("操作员：") + name);
 
+    bool zeroesStock = false;
+    bool showsStockPrices = false;
     for (const Gate& gate : gates()) {
-        const QString name = QString::fromUtf8(gate.permission);
-        const bool held = hasPermission(name);
+        const QString permission = QString::fromUtf8(gate.permission);
+        const bool held = hasPermission(permission);
         for (const QString& item : gate.items)
             menuAction(item)->setEnabled(held);
-        if (name == QStringLiteral("库存归零"))
-            m_STkcsc = held ? QStringLiteral("归零") : QStringLiteral("不归零");
-        else if (name == QStringLiteral("显示库存价格"))
-            m_STkcjg = held ? QStringLiteral("显示价格") : QStringLiteral("不显价格");
+        if (permission == QStringLiteral("库存归零"))
+            zeroesStock = held;
+        else if (permission == QStringLiteral("显示库存价格"))
+            showsStockPrices = held;
     }
+    m_session = OperatorSession::of(name, zeroesStock, showsStockPrices);
 
     checkBirthdays();
 }

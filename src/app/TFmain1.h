@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/WindowRegistry.h"
+#include "core/OperatorSession.h"
+#include "data/ui/WindowRegistry.h"
 
 #include <QDate>
 #include <QMainWindow>
@@ -33,18 +34,20 @@ public:
     // The running program's main window (nullptr before it exists and after it is gone).
     static TFmain1* instance();
 
-    // The current operator, and the stock settings of the operator's permissions:
-    // STkcsc "归零" / "不归零", STkcjg "显示价格" / "不显价格". Set on first show.
-    QString STyhm() const { return m_STyhm; }
-    QString STkcsc() const { return m_STkcsc; }
-    QString STkcjg() const { return m_STkcjg; }
+    // The operator of this run and the stock settings of the operator's permissions, set on
+    // first show (the most restricted session before). Every window the registry makes gets it.
+    const OperatorSession& session() const { return m_session; }
+    QString STyhm() const { return m_session.name; }
+    QString STkcsc() const { return m_session.STkcsc; }
+    QString STkcjg() const { return m_session.STkcjg; }
 
     TDM1& dm() { return m_dm; }
     QMdiArea* mdiArea() const { return m_mdi; }
     // The menu item (or tool bar target) of that objectName, e.g. "N201".
     QAction* menuAction(const QString& objectName) const;
 
-    // Which window each menu item opens; tests and later windows may replace entries.
+    // Which window each menu item opens: the main window's own items and every subsystem's
+    // (registerSubsystemWindows); tests may replace entries.
     WindowRegistry& windows() { return m_windows; }
     // Opens what the registry holds for the key (menu item objectName or hook name), regardless
     // of whether its menu item is enabled. Unknown keys and entries without a window do nothing.
@@ -106,7 +109,5 @@ private:
     QLabel* m_panels[4] = {};
     QTimer* m_timer = nullptr;
     bool m_operatorApplied = false;
-    QString m_STyhm;
-    QString m_STkcsc = QStringLiteral("不归零");
-    QString m_STkcjg = QStringLiteral("不显价格");
+    OperatorSession m_session;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "masterdata/Refusal.h"
+#include "core/Money.h"
+#include "core/Refusal.h"
 
 #include <QString>
 
@@ -21,22 +22,22 @@ struct Entry {
     QString bm;   // 部门
     QString dh;   // 电话
     QString dz;   // 住址
-    QString jbgz; // 基本工资 as typed; stored rounded to two decimals ("" stands for 0)
+    Money jbgz;   // 基本工资, as the number box rounds it
     QString sfz;  // 身份证号
     QString bz;   // 备注
 };
 
 // Name, then sex must be there ("姓名不可为空！", "性别不可为空！").
-MasterData::Outcome checkRequired(const Entry& entry);
+Outcome checkRequired(const Entry& entry);
 
 // A new employee: the required fields, then the name must be new ("员工不可重复！", compared
 // trimmed). Appends the row (opening the dataset on every employee when it is closed); the new
 // row becomes current. Nothing is written on a refusal.
-MasterData::Outcome add(Dataset& yg, const Entry& entry);
+Outcome add(Dataset& yg, const Entry& entry);
 // Writes the entry into the current row. No duplicate test: an employee may be renamed to a name
 // another one has. Records that carry the old name keep it.
-MasterData::Outcome modify(Dataset& yg, const Entry& entry);
-// The current row as an entry (the salary in its grid form, "3.50").
+Outcome modify(Dataset& yg, const Entry& entry);
+// The current row as an entry.
 Entry fromCurrentRow(const Dataset& yg);
 
 } // namespace Employees

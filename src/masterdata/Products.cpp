@@ -19,11 +19,11 @@ const QStringList& Entry::numberFields() {
     return fields;
 }
 
-QString& Entry::number(const QString& field) {
-    return const_cast<QString&>(static_cast<const Entry*>(this)->number(field));
+Money& Entry::number(const QString& field) {
+    return const_cast<Money&>(static_cast<const Entry*>(this)->number(field));
 }
 
-const QString& Entry::number(const QString& field) const {
+const Money& Entry::number(const QString& field) const {
     if (field == QLatin1String("jj"))
         return jj;
     if (field == QLatin1String("xj"))
@@ -41,59 +41,7 @@ const QString& Entry::number(const QString& field) const {
     throw std::invalid_argument("not a number field of sp");
 }
 
-QString roundTyped(const QString& text) {
-    const QString t = text.trimmed();
-    if (!Money::parse(t))
-        return QStringLiteral("0");
-    const qsizetype point = t.indexOf(u'.');
-    if (point < 0 || t.size() - point - 1 <= 2)
-        return text;
-    // Round on the typed digits: parsing first would round to four places and then to two,
-    // which turns 1.00501 into 1.00.
-    const QString head = t.left(point + 3);
-    const QString rest = t.mid(point + 3);
-    Money value = Money::parse(head).value_or(Money());
-    bool beyondHalf = false;
-    for (qsizetype i = 1; i < rest.size(); ++i)
-        beyondHalf = beyondHalf || rest[i] != u'0';
-    const QChar first = rest[0];
-    const bool lastOdd = (head.back().unicode() - u'0') % 2 != 0;
-    const bool up = first > u'5' || (first == u'5' && (beyondHalf || lastOdd));
-    if (up) {
-        const Money cent = Money::fromRaw(Money::Scale / 100);
-        value = t.startsWith(u'-') ? value - cent : value + cent;
-    }
-    return value.toFixed2();
-}
-
-void roundNumbers(Entry& entry) {
-    for (const QString& f : Entry::numberFields())
-        entry.number(f) = roundTyped(entry.number(f));
-}
-
-QString stockValue(const QString& kcsl, const QString& kcjg) {
-    const Money quantity = Money::parse(kcsl).value_or(Money());
-    const Money cost = Money::parse(kcjg).value_or(Money());
-    return (quantity * cost).toFixed2();
-}
-
-QString message(Refusal refusal) {
-    switch (refusal) {
-    case Refusal::None:
-        return {};
-    case Refusal::NoCategory:
-        return QStringLiteral("类别不可为空！");
-    case Refusal::NoName:
-        return QStringLiteral("品名规格型号不可为空！");
-    case Refusal::NoUnit:
-        return QStringLiteral("计量单位不可为空！");
-    case Refusal::Duplicate:
-        return QStringLiteral("商品不可重复！");
-    }
-    return {};
-}
-
-bool isWarning(Refusal refusal) { return refusal == Refusal::Duplicate; }
+Money stockValue(Money kcsl, Money kcjg) { return (kcsl * kcjg).rounded(2); }
 
 bool exists(Database& db, const QString& ppgg, const QString& txm, const QString& dw) {
     return db.exists(QStringLiteral("select ppgg,txm,dw from sp where ppgg=? and txm=? and dw=?"),
@@ -109,14 +57,14 @@ void trim(Entry& e) {
         e.txm = noCode();
 }
 
-Refusal checkRequired(const Entry& e) {
+Outcome checkRequired(const Entry& e) {
     if (e.lb.isEmpty())
-        return Refusal::NoCategory;
+        return Refusal::information(QStringLiteral("类别不可为空！"), QStringLiteral("lb"));
     if (e.ppgg.isEmpty())
-        return Refusal::NoName;
+        return Refusal::information(QStringLiteral("品名规格型号不可为空！"), QStringLiteral("ppgg"));
     if (e.dw.isEmpty())
-        return Refusal::NoUnit;
-    return Refusal::None;
+        return Refusal::information(QStringLiteral("计量单位不可为空！"), QStringLiteral("dw"));
+    return {};
 }
 
 // The fields of a save, in the order they are written; kcje from the stored quantity and cost.
@@ -127,9 +75,9 @@ void writeFields(Dataset& sp, const Entry& e) {
     sp.setText(QStringLiteral("dw"), e.dw);
     for (const QString& f : {QStringLiteral("jj"), QStringLiteral("xj"), QStringLiteral("slt"),
                              QStringLiteral("jet"), QStringLiteral("kcsl"), QStringLiteral("kcjg")})
-        sp.setText(f, roundTyped(e.number(f)));
-    sp.setText(QStringLiteral("kcje"), stockValue(roundTyped(e.kcsl), roundTyped(e.kcjg)));
-    sp.setText(QStringLiteral("jfjs"), roundTyped(e.jfjs));
+        sp.setMoney(f, e.number(f));
+    sp.setMoney(QStringLiteral("kcje"), stockValue(e.kcsl, e.kcjg));
+    sp.setMoney(QStringLiteral("jfjs"), e.jfjs);
     sp.setText(QStringLiteral("ms"), e.ms);
     sp.setText(QStringLiteral("bz"), e.bz);
 }
@@ -146,12 +94,12 @@ template <typename F> void writing(Dataset& sp, F&& steps) {
 
 } // namespace
 
-Refusal add(Dataset& sp, Entry entry) {
+Outcome add(Dataset& sp, Entry entry) {
     trim(entry);
-    if (const Refusal r = checkRequired(entry); r != Refusal::None)
+    if (Outcome r = checkRequired(entry))
         return r;
     if (exists(sp.database(), entry.ppgg, entry.txm, entry.dw))
-        return Refusal::Duplicate;
+        return Refusal::warning(QStringLiteral("商品不可重复！"), QStringLiteral("txm"));
     if (!sp.isOpen())
         sp.open(SqlText(selectLine()).add(QStringLiteral("order by id")));
     writing(sp, [&] {
@@ -160,19 +108,19 @@ Refusal add(Dataset& sp, Entry entry) {
         sp.setText(QStringLiteral("ztbj"), discount());
         sp.post();
     });
-    return Refusal::None;
+    return {};
 }
 
-Refusal modify(Dataset& sp, Entry entry) {
+Outcome modify(Dataset& sp, Entry entry) {
     trim(entry);
-    if (const Refusal r = checkRequired(entry); r != Refusal::None)
+    if (Outcome r = checkRequired(entry))
         return r;
     writing(sp, [&] {
         sp.edit();
         writeFields(sp, entry);
         sp.post();
     });
-    return Refusal::None;
+    return {};
 }
 
 Entry fromCurrentRow(const Dataset& sp) {
@@ -182,45 +130,31 @@ Entry fromCurrentRow(const Dataset& sp) {
     e.ppgg = t("ppgg");
     e.txm = t("txm");
     e.dw = t("dw");
-    e.jj = t("jj");
-    e.xj = t("xj");
-    e.slt = t("slt");
-    e.jet = t("jet");
-    e.kcsl = t("kcsl");
-    e.kcjg = t("kcjg");
-    e.jfjs = t("jfjs");
+    e.jj = sp.money(QStringLiteral("jj"));
+    e.xj = sp.money(QStringLiteral("xj"));
+    e.slt = sp.money(QStringLiteral("slt"));
+    e.jet = sp.money(QStringLiteral("jet"));
+    e.kcsl = sp.money(QStringLiteral("kcsl"));
+    e.kcjg = sp.money(QStringLiteral("kcjg"));
+    e.jfjs = sp.money(QStringLiteral("jfjs"));
     e.ms = t("ms");
     e.bz = t("bz");
     return e;
 }
 
-QString message(FlagResult result) {
-    switch (result) {
-    case FlagResult::Changed:
-        return {};
-    case FlagResult::NotOpen:
-        return QStringLiteral("数据表未打开，请先查询！");
-    case FlagResult::NoRows:
-        return QStringLiteral("没有商品可修改！");
-    case FlagResult::AlreadyNoDiscount:
-        return QStringLiteral("“不打折”标记，无须修改！");
-    }
-    return {};
-}
-
-FlagResult setDiscount(Dataset& sp, bool discountApplies) {
+Outcome setDiscount(Dataset& sp, bool discountApplies) {
     if (!sp.isOpen())
-        return FlagResult::NotOpen;
+        return Refusal::warning(QStringLiteral("数据表未打开，请先查询！"));
     if (sp.isEmpty())
-        return FlagResult::NoRows;
+        return Refusal::warning(QStringLiteral("没有商品可修改！"));
     if (!discountApplies && sp.text(QStringLiteral("ztbj")) == noDiscount())
-        return FlagResult::AlreadyNoDiscount;
+        return Refusal::warning(QStringLiteral("“不打折”标记，无须修改！"));
     writing(sp, [&] {
         sp.edit();
         sp.setText(QStringLiteral("ztbj"), discountApplies ? discount() : noDiscount());
         sp.post();
     });
-    return FlagResult::Changed;
+    return {};
 }
 
 SqlText categoryQuery(const QString& category) {

@@ -7,9 +7,9 @@ namespace Suppliers {
 
 namespace {
 
-MasterData::Outcome checkName(const Entry& e) {
+Outcome checkName(const Entry& e) {
     if (e.mc.trimmed().isEmpty())
-        return MasterData::Refusal::information(QStringLiteral("名称不可为空！"),
+        return Refusal::information(QStringLiteral("名称不可为空！"),
                                                 QStringLiteral("mc"));
     return {};
 }
@@ -40,12 +40,12 @@ const std::array<Field, 9>& fields() {
     return all;
 }
 
-MasterData::Outcome add(Dataset& ghs, const Entry& entry) {
-    if (MasterData::Outcome r = checkName(entry))
+Outcome add(Dataset& ghs, const Entry& entry) {
+    if (Outcome r = checkName(entry))
         return r;
     if (ghs.database().exists(QStringLiteral("select mc from ghs where mc=?"),
                               {entry.mc.trimmed()}))
-        return MasterData::Refusal::warning(QStringLiteral("厂商不可重复！"), QStringLiteral("mc"));
+        return Refusal::warning(QStringLiteral("厂商不可重复！"), QStringLiteral("mc"));
     if (!ghs.isOpen())
         ghs.open();
     ghs.append();
@@ -54,8 +54,8 @@ MasterData::Outcome add(Dataset& ghs, const Entry& entry) {
     return {};
 }
 
-MasterData::Outcome modify(Dataset& ghs, const Entry& entry) {
-    if (MasterData::Outcome r = checkName(entry))
+Outcome modify(Dataset& ghs, const Entry& entry) {
+    if (Outcome r = checkName(entry))
         return r;
     ghs.edit();
     write(ghs, entry);

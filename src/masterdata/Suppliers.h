@@ -1,6 +1,6 @@
 #pragma once
 
-#include "masterdata/Refusal.h"
+#include "core/Refusal.h"
 
 #include <QString>
 
@@ -36,10 +36,10 @@ const std::array<Field, 9>& fields();
 // A new supplier: the name must be there ("名称不可为空！") and new ("厂商不可重复！", compared
 // trimmed). Appends the row (opening the dataset on every supplier when it is closed); the new
 // row becomes current. Nothing is written on a refusal.
-MasterData::Outcome add(Dataset& ghs, const Entry& entry);
+Outcome add(Dataset& ghs, const Entry& entry);
 // Writes the entry into the current row. Only the name is checked; a name another supplier
 // already has is accepted, and records that carry the old name keep it.
-MasterData::Outcome modify(Dataset& ghs, const Entry& entry);
+Outcome modify(Dataset& ghs, const Entry& entry);
 // The current row as an entry.
 Entry fromCurrentRow(const Dataset& ghs);
 

@@ -33,18 +33,6 @@ const ValueList& ValueList::units() {
 
 QString ValueList::selectLine() const { return QStringLiteral("SELECT * FROM %1").arg(table); }
 
-QString ValueList::message(Result result) const {
-    switch (result) {
-    case Result::Saved:
-        return {};
-    case Result::Empty:
-        return emptyText;
-    case Result::Duplicate:
-        return duplicateText;
-    }
-    return {};
-}
-
 bool ValueList::exists(Database& db, const QString& value) const {
     // Table and field are this list's own names, never user text.
     return db.exists(QStringLiteral("select %1 from %2 where %1=?").arg(field, table), {value});
@@ -61,12 +49,12 @@ template <typename F> void writing(Dataset& ds, F&& steps) {
 }
 } // namespace
 
-ValueList::Result ValueList::add(Dataset& dataset, const QString& value) const {
+Outcome ValueList::add(Dataset& dataset, const QString& value) const {
     const QString v = value.trimmed();
     if (v.isEmpty())
-        return Result::Empty;
+        return Refusal::information(emptyText, field);
     if (exists(dataset.database(), v))
-        return Result::Duplicate;
+        return Refusal::warning(duplicateText, field);
     if (!dataset.isOpen())
         dataset.open(SqlText(selectLine()).add(QStringLiteral("order by id")));
     writing(dataset, [&] {
@@ -74,17 +62,17 @@ ValueList::Result ValueList::add(Dataset& dataset, const QString& value) const {
         dataset.setText(field, v);
         dataset.post();
     });
-    return Result::Saved;
+    return {};
 }
 
-ValueList::Result ValueList::rename(Dataset& dataset, const QString& value) const {
+Outcome ValueList::rename(Dataset& dataset, const QString& value) const {
     const QString v = value.trimmed();
     if (v.isEmpty())
-        return Result::Empty;
+        return Refusal::information(emptyText, field);
     writing(dataset, [&] {
         dataset.edit();
         dataset.setText(field, v);
         dataset.post();
     });
-    return Result::Saved;
+    return {};
 }

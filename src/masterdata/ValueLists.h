@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Refusal.h"
+
 #include <QString>
 
 class Database;
@@ -26,16 +28,12 @@ struct ValueList {
     // "SELECT * FROM lb"
     QString selectLine() const;
 
-    enum class Result { Saved, Empty, Duplicate };
-    // The refusal's text (empty for Saved): Empty is shown as "提示", Duplicate as "警告".
-    QString message(Result result) const;
-
     // True when a row holds exactly this value.
     bool exists(Database& db, const QString& value) const;
     // Appends the trimmed value to the table's shared dataset (opened on the whole list when it
-    // is closed) and posts; the new row becomes current. Refuses an empty value and one that is
-    // already there.
-    Result add(Dataset& dataset, const QString& value) const;
+    // is closed) and posts; the new row becomes current. Refuses an empty value (emptyText,
+    // information) and one that is already there (duplicateText, warning).
+    Outcome add(Dataset& dataset, const QString& value) const;
     // Stores the trimmed value in the dataset's current row; refuses only an empty value.
-    Result rename(Dataset& dataset, const QString& value) const;
+    Outcome rename(Dataset& dataset, const QString& value) const;
 };

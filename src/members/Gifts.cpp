@@ -2,7 +2,7 @@
 
 #include "data/Database.h"
 #include "data/Dataset.h"
-#include "data/ListQuery.h"
+#include "lists/ListQuery.h"
 
 namespace Gifts {
 

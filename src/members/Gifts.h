@@ -2,7 +2,7 @@
 
 #include "core/Money.h"
 #include "data/SqlText.h"
-#include "members/Refusal.h"
+#include "core/Refusal.h"
 
 #include <QString>
 
@@ -13,8 +13,6 @@ class Dataset;
 // DbError.
 namespace Gifts {
 
-using Members::Outcome;
-using Members::Refusal;
 
 // What the entry dialog holds, as typed (the service trims and rounds).
 struct Input {

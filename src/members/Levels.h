@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Money.h"
-#include "members/Refusal.h"
+#include "core/Refusal.h"
 
 #include <QString>
 
@@ -12,8 +12,6 @@ class Dataset;
 // the members. Engine errors throw DbError.
 namespace Levels {
 
-using Members::Outcome;
-using Members::Refusal;
 
 // A new level: the trimmed name must be there ("等级不可为空！") and new ("等级不可重复！");
 // the discount is rounded to two decimals. The new row becomes the current row.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Money.h"
-#include "members/Refusal.h"
+#include "core/Refusal.h"
 
 #include <QString>
 

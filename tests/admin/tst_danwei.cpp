@@ -1,7 +1,7 @@
 #include "admin/ShopInfo.h"
 #include "admin/ui/TFdanwei1.h"
 #include "app/TFmain1.h"
-#include "app/WindowRegistry.h"
+#include "data/ui/WindowRegistry.h"
 #include "data/DM1.h"
 #include "data/Dataset.h"
 #include "print/PrintForms.h"
@@ -143,9 +143,8 @@ void TestDanwei::closingRebuildsTheMainTitle() {
     TestDatabase t;
     MessageRecorder rec;
     TFmain1 main(t.dm());
-    WindowContext context{t.dm(), main};
-    const WindowRegistry registry = WindowRegistry::standard();
-    const WindowEntry* entry = registry.find(QStringLiteral("N101"));
+    WindowContext context{t.dm(), main.session(), main};
+    const WindowEntry* entry = main.windows().find(QStringLiteral("N101"));
     QVERIFY(entry && entry->kind == WindowEntry::Kind::Modal);
 
     // Saved: the title shows the new name.

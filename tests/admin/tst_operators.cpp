@@ -92,25 +92,24 @@ void TestOperators::add_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("confirmation");
-    QTest::addColumn<Operators::AddResult>("result");
+    QTest::addColumn<QString>("refusal"); // empty: added
     QTest::addColumn<QString>("storedName");
     QTest::addColumn<QString>("loginPassword");
-    using R = Operators::AddResult;
-    QTest::newRow("plain") << "李四" << "pw" << "pw" << R::Added << "李四" << "pw";
-    QTest::newRow("empty password") << "李四" << "" << "" << R::Added << "李四" << "";
-    QTest::newRow("name trimmed") << " 李四 " << "pw" << "pw" << R::Added << "李四" << "pw";
+    QTest::newRow("plain") << "李四" << "pw" << "pw" << "" << "李四" << "pw";
+    QTest::newRow("empty password") << "李四" << "" << "" << "" << "李四" << "";
+    QTest::newRow("name trimmed") << " 李四 " << "pw" << "pw" << "" << "李四" << "pw";
     QTest::newRow("confirmation with trailing blank")
-        << "李四" << "pw" << "pw " << R::Added << "李四" << "pw";
-    QTest::newRow("password trimmed") << "李四" << " pw " << "pw" << R::Added << "李四" << "pw";
-    QTest::newRow("blank name") << "  " << "pw" << "pw" << R::EmptyName << "" << "";
+        << "李四" << "pw" << "pw " << "" << "李四" << "pw";
+    QTest::newRow("password trimmed") << "李四" << " pw " << "pw" << "" << "李四" << "pw";
+    QTest::newRow("blank name") << "  " << "pw" << "pw" << "用户名称不可为空！" << "" << "";
     // An empty name wins over differing passwords.
-    QTest::newRow("empty name first") << "" << "a" << "b" << R::EmptyName << "" << "";
-    QTest::newRow("passwords differ") << "李四" << "pw" << "PW" << R::PasswordsDiffer << "" << "";
+    QTest::newRow("empty name first") << "" << "a" << "b" << "用户名称不可为空！" << "" << "";
+    QTest::newRow("passwords differ") << "李四" << "pw" << "PW" << "密码前后不一致！" << "" << "";
     // Differing passwords win over a taken name.
     QTest::newRow("differ before duplicate")
-        << Admin << "a" << "b" << R::PasswordsDiffer << "" << "";
-    QTest::newRow("duplicate") << Admin << "" << "" << R::DuplicateName << "" << "";
-    QTest::newRow("duplicate after trim") << Admin + " " << "" << "" << R::DuplicateName << ""
+        << Admin << "a" << "b" << "密码前后不一致！" << "" << "";
+    QTest::newRow("duplicate") << Admin << "" << "" << "用户名称不可重复！" << "" << "";
+    QTest::newRow("duplicate after trim") << Admin + " " << "" << "" << "用户名称不可重复！" << ""
                                           << "";
 }
 
@@ -118,11 +117,12 @@ void TestOperators::add() {
     QFETCH(QString, name);
     QFETCH(QString, password);
     QFETCH(QString, confirmation);
-    QFETCH(Operators::AddResult, result);
+    QFETCH(QString, refusal);
     QFETCH(QString, storedName);
     QFETCH(QString, loginPassword);
     Database& db = m_db->db();
-    QCOMPARE(Operators::add(db, name, password, confirmation), result);
+    const Outcome outcome = Operators::add(db, name, password, confirmation);
+    QCOMPARE(outcome ? outcome->text : QString(), refusal);
     const QStringList expected =
         storedName.isEmpty() ? QStringList{Admin} : QStringList{Admin, storedName};
     QCOMPARE(Operators::names(db), expected);
@@ -149,9 +149,9 @@ void TestOperators::storedPasswordIsAHash() {
 void TestOperators::quoteInNameIsPlainText() {
     Database& db = m_db->db();
     const QString name = QStringLiteral("O'Brien\" or '1'='1");
-    QCOMPARE(Operators::add(db, name, QStringLiteral("x"), QStringLiteral("x")),
-             Operators::AddResult::Added);
-    QCOMPARE(Operators::add(db, name, QString(), QString()), Operators::AddResult::DuplicateName);
+    QVERIFY(!Operators::add(db, name, QStringLiteral("x"), QStringLiteral("x")));
+    QVERIFY(Operators::add(db, name, QString(), QString()) ==
+            Refusal::warning(QStringLiteral("用户名称不可重复！"), QStringLiteral("yhmc")));
     QCOMPARE(Operators::logIn(*m_db->dm().AQyhsz1, name, QStringLiteral("x")),
              Operators::Check::Ok);
     QCOMPARE(Operators::grant(db, name, {QStringLiteral("基本资料")}),

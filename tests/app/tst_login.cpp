@@ -71,8 +71,7 @@ private:
 void TestLogin::init() {
     m_db = std::make_unique<TestDatabase>();
     m_messages = std::make_unique<MessageRecorder>();
-    QCOMPARE(Operators::add(m_db->db(), Clerk, QStringLiteral("Abc"), QStringLiteral("Abc")),
-             Operators::AddResult::Added);
+    QVERIFY(!Operators::add(m_db->db(), Clerk, QStringLiteral("Abc"), QStringLiteral("Abc")));
 }
 
 void TestLogin::cleanup() {

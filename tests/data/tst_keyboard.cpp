@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <stdexcept>
+
 namespace {
 
 // A dialog with three boxes, a multi-line box, a check box and two buttons, in that tab order.
@@ -54,6 +56,9 @@ private Q_SLOTS:
     void numberBoxRefill();
     void numberBoxValue_data();
     void numberBoxValue();
+    void numberBoxRoundTyped_data();
+    void numberBoxRoundTyped();
+    void numberBoxRoundTypedRefusesOutOfRange();
 };
 
 void TestKeyboard::enterMovesThroughTheBoxesAndSavesInTheLast() {
@@ -199,6 +204,44 @@ void TestKeyboard::numberBoxValue() {
     QCOMPARE(box.parsedValue().has_value(), !(text.isEmpty() || text == "." || text == "-"));
     box.roundToTwoDecimals();
     QCOMPARE(box.text(), rounded);
+}
+
+// What an entry dialog stores from a number box: rounded once on the typed digits, written back
+// only when more than two decimals were typed.
+void TestKeyboard::numberBoxRoundTyped_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown"); // the box afterwards
+    QTest::addColumn<QString>("value"); // as "0.00"
+    QTest::newRow("three decimals round up") << "1.006" << "1.01" << "1.01";
+    QTest::newRow("exact half to even, down") << "0.125" << "0.12" << "0.12";
+    QTest::newRow("exact half to even, up") << "0.135" << "0.14" << "0.14";
+    QTest::newRow("just above half decided on the typed digits") << "1.00501" << "1.01" << "1.01";
+    QTest::newRow("below half") << "2.5549" << "2.55" << "2.55";
+    QTest::newRow("carry into the units") << "9.996" << "10.00" << "10.00";
+    QTest::newRow("negative") << "-2.005" << "-2.00" << "-2.00";
+    QTest::newRow("two decimals kept as typed") << "2.5" << "2.5" << "2.50";
+    QTest::newRow("whole number kept as typed") << "3" << "3" << "3.00";
+    QTest::newRow("zero kept as typed") << "0" << "0" << "0.00";
+    QTest::newRow("a lone point shows the empty text") << "." << "0" << "0.00";
+    QTest::newRow("empty shows the empty text") << "" << "0" << "0.00";
+}
+
+void TestKeyboard::numberBoxRoundTyped() {
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, value);
+    NumberBox box;
+    box.setNegativeAllowed(true);
+    box.setText(typed);
+    QCOMPARE(box.roundTyped().toFixed2(), value);
+    QCOMPARE(box.text(), shown);
+}
+
+void TestKeyboard::numberBoxRoundTypedRefusesOutOfRange() {
+    NumberBox box;
+    box.setText(QStringLiteral("99999999999999999999"));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, box.roundTyped());
+    QCOMPARE(box.text(), QStringLiteral("99999999999999999999"));
 }
 
 QTEST_MAIN(TestKeyboard)

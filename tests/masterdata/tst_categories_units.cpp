@@ -69,25 +69,25 @@ private Q_SLOTS:
         QFETCH(bool, units);
         const ValueList& list = units ? ValueList::units() : ValueList::categories();
         Dataset& ds = units ? *m_db->dm().AQdw1 : *m_db->dm().AQlb1;
-        using R = ValueList::Result;
-        QCOMPARE(list.add(ds, QStringLiteral(" 甲 ")), R::Saved);
-        QCOMPARE(list.add(ds, QStringLiteral("乙")), R::Saved);
-        QCOMPARE(list.add(ds, QStringLiteral("丙")), R::Saved);
-        QCOMPARE(list.add(ds, QStringLiteral("甲  ")), R::Duplicate);
-        QCOMPARE(list.add(ds, QStringLiteral("   ")), R::Empty);
-        QCOMPARE(list.add(ds, QStringLiteral("甲'")), R::Saved); // a quote is just a character
+        const QString duplicate =
+            units ? QStringLiteral("单位不可重复！") : QStringLiteral("类别不可重复！");
+        const QString empty =
+            units ? QStringLiteral("单位不可为空！") : QStringLiteral("类别不可为空！");
+        const Outcome saved;
+        QVERIFY(list.add(ds, QStringLiteral(" 甲 ")) == saved);
+        QVERIFY(list.add(ds, QStringLiteral("乙")) == saved);
+        QVERIFY(list.add(ds, QStringLiteral("丙")) == saved);
+        QVERIFY(list.add(ds, QStringLiteral("甲  ")) == Refusal::warning(duplicate, list.field));
+        QVERIFY(list.add(ds, QStringLiteral("   ")) == Refusal::information(empty, list.field));
+        QVERIFY(list.add(ds, QStringLiteral("甲'")) == saved); // a quote is just a character
         QCOMPARE(values(m_db->db(), list),
                  (QStringList{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙"),
                               QStringLiteral("甲'")}));
-        QCOMPARE(list.message(R::Duplicate),
-                 units ? QStringLiteral("单位不可重复！") : QStringLiteral("类别不可重复！"));
-        QCOMPARE(list.message(R::Empty),
-                 units ? QStringLiteral("单位不可为空！") : QStringLiteral("类别不可为空！"));
 
         // Renaming to another value's name is accepted; an empty name is not.
         ds.setCurrentRow(ds.find(list.field, QStringLiteral("乙")));
-        QCOMPARE(list.rename(ds, QStringLiteral(" 甲")), R::Saved);
-        QCOMPARE(list.rename(ds, QString()), R::Empty);
+        QVERIFY(list.rename(ds, QStringLiteral(" 甲")) == saved);
+        QVERIFY(list.rename(ds, QString()) == Refusal::information(empty, list.field));
         QCOMPARE(values(m_db->db(), list).mid(0, 2), (QStringList{QStringLiteral("甲"), QStringLiteral("甲")}));
     }
 

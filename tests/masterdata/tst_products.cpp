@@ -5,7 +5,7 @@
 #include "data/ui/DatasetView.h"
 #include "data/ui/DialogRunner.h"
 #include "data/ui/NewRecordDialogs.h"
-#include "data/ui/RecordListWindow.h"
+#include "lists/ui/RecordListWindow.h"
 #include "masterdata/Products.h"
 #include "masterdata/ui/TFcxsp1.h"
 #include "masterdata/ui/TFdw1.h"
@@ -78,7 +78,7 @@ Products::Entry entry(const QString& name, const QString& code = QStringLiteral(
     e.txm = code;
     e.dw = unit;
     for (const QString& f : Products::Entry::numberFields())
-        e.number(f) = QStringLiteral("0");
+        e.number(f) = Money();
     return e;
 }
 
@@ -114,35 +114,13 @@ private Q_SLOTS:
 
     // --- the save rules, without windows -------------------------------------------------
 
-    void roundTyped_data() {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("stored");
-        QTest::newRow("three decimals round up") << "1.006" << "1.01";
-        QTest::newRow("exact half to even, down") << "0.125" << "0.12";
-        QTest::newRow("exact half to even, up") << "0.135" << "0.14";
-        QTest::newRow("just above half decided on the typed digits") << "1.00501" << "1.01";
-        QTest::newRow("below half") << "2.5549" << "2.55";
-        QTest::newRow("carry into the units") << "9.996" << "10.00";
-        QTest::newRow("two decimals kept as typed") << "2.5" << "2.5";
-        QTest::newRow("whole number kept as typed") << "3" << "3";
-        QTest::newRow("a lone point is 0") << "." << "0";
-        QTest::newRow("empty is 0") << "" << "0";
-    }
-    void roundTyped() {
-        QFETCH(QString, typed);
-        QFETCH(QString, stored);
-        QCOMPARE(Products::roundTyped(typed), stored);
-    }
-
     void addStoresTrimmedTextsComputedValueAndDiscountFlag() {
         Products::Entry e = entry(QStringLiteral("  可乐 "), QStringLiteral("   "));
         e.lb = QStringLiteral(" 饮料 ");
-        e.kcsl = QStringLiteral("3");
-        e.kcjg = QStringLiteral("2.556");
+        e.kcsl = Money(3);
+        e.kcjg = Money::fromString(u"2.56");
         e.ms = QStringLiteral(" 330ml ");
-        Products::roundNumbers(e);
-        QCOMPARE(e.kcjg, QStringLiteral("2.56"));
-        QCOMPARE(Products::add(*m_db->dm().AQsp1, e), Products::Refusal::None);
+        QVERIFY(!Products::add(*m_db->dm().AQsp1, e));
 
         Database& db = m_db->db();
         QCOMPARE(stored(db, "lb", "可乐"), QStringLiteral("饮料"));
@@ -172,14 +150,12 @@ private Q_SLOTS:
         QFETCH(QString, unit);
         QFETCH(bool, refused);
         Dataset& sp = *m_db->dm().AQsp1;
-        QCOMPARE(Products::add(sp, entry(QStringLiteral("可乐"), QString())), Products::Refusal::None);
-        const Products::Refusal r = Products::add(sp, entry(name, code, unit));
-        QCOMPARE(r, refused ? Products::Refusal::Duplicate : Products::Refusal::None);
+        QVERIFY(!Products::add(sp, entry(QStringLiteral("可乐"), QString())));
+        const Outcome r = Products::add(sp, entry(name, code, unit));
+        QCOMPARE(r.has_value(), refused);
         QCOMPARE(productCount(m_db->db()), refused ? 1 : 2);
-        if (refused) {
-            QCOMPARE(Products::message(r), QStringLiteral("商品不可重复！"));
-            QVERIFY(Products::isWarning(r));
-        }
+        if (refused)
+            QVERIFY(r == Refusal::warning(QStringLiteral("商品不可重复！"), QStringLiteral("txm")));
     }
 
     void requiredFieldsInOrder_data() {
@@ -199,10 +175,11 @@ private Q_SLOTS:
         Products::Entry e = entry(name, QStringLiteral("无"), unit);
         e.lb = category;
         for (bool adding : {true, false}) {
-            const Products::Refusal r = adding ? Products::add(*m_db->dm().AQsp1, e)
-                                               : Products::modify(*m_db->dm().AQsp1, e);
-            QCOMPARE(Products::message(r), message);
-            QVERIFY(!Products::isWarning(r));
+            const Outcome r = adding ? Products::add(*m_db->dm().AQsp1, e)
+                                     : Products::modify(*m_db->dm().AQsp1, e);
+            QVERIFY(r);
+            QCOMPARE(r->text, message);
+            QCOMPARE(r->kind, Refusal::Kind::Information);
         }
         QCOMPARE(productCount(m_db->db()), 0);
     }
@@ -215,9 +192,9 @@ private Q_SLOTS:
         Products::Entry e = Products::fromCurrentRow(sp);
         e.ppgg = QStringLiteral("可乐");
         e.txm = QStringLiteral("6901");
-        e.kcsl = QStringLiteral("4");
-        e.kcjg = QStringLiteral("1.25");
-        QCOMPARE(Products::modify(sp, e), Products::Refusal::None);
+        e.kcsl = Money(4);
+        e.kcjg = Money::fromString(u"1.25");
+        QVERIFY(!Products::modify(sp, e));
         const auto rows = m_db->db().rows(
             QStringLiteral("select ztbj,kcje from sp where ppgg='可乐' and txm='6901' order by id"));
         QCOMPARE(rows.size(), 2);
@@ -300,7 +277,7 @@ private Q_SLOTS:
 
     void entryDialogModifiesTheCurrentRowAndCloses() {
         addProducts(m_db->db());
-        TFsp1 list(m_db->dm());
+        TFsp1 list(m_db->dm(), {});
         list.show();
         Dataset& sp = *m_db->dm().AQsp1;
         sp.setCurrentRow(1); // 雪碧, 不打折
@@ -368,7 +345,7 @@ private Q_SLOTS:
 
     void treeListsACategoryByBoundValue() {
         addProducts(m_db->db());
-        TFsp1 list(m_db->dm());
+        TFsp1 list(m_db->dm(), {});
         list.show();
         Dataset& sp = *m_db->dm().AQsp1;
         QCOMPARE(list.panelText(1), QStringLiteral("4"));
@@ -388,17 +365,17 @@ private Q_SLOTS:
     }
 
     void treeShowsNewCategoriesOnlyWhenReopened() {
-        auto list = std::make_unique<TFsp1>(m_db->dm());
+        auto list = std::make_unique<TFsp1>(m_db->dm(), OperatorSession{});
         m_db->db().exec(QStringLiteral("insert into lb (lb) values('日用')"));
         QCOMPARE(list->tree()->categories().size(), 2);
         list.reset();
-        TFsp1 again(m_db->dm());
+        TFsp1 again(m_db->dm(), {});
         QCOMPARE(again.tree()->categories().last(), QStringLiteral("日用"));
     }
 
     void discountFlags() {
         addProducts(m_db->db());
-        TFsp1 list(m_db->dm());
+        TFsp1 list(m_db->dm(), {});
         Dataset& sp = *m_db->dm().AQsp1;
         const QString notOpen = QStringLiteral("数据表未打开，请先查询！");
         list.runCommand(QStringLiteral("改标记：不打折"));
@@ -439,7 +416,7 @@ private Q_SLOTS:
 
     void deleteAsksWithTheStockWarning() {
         addProducts(m_db->db());
-        TFsp1 list(m_db->dm());
+        TFsp1 list(m_db->dm(), {});
         list.show();
         m_messages->answers.enqueue(Messages::Answer::Ok);
         list.runCommand(QStringLiteral("删除"));
@@ -465,7 +442,7 @@ private Q_SLOTS:
         QFETCH(QString, stockLine);
         QFETCH(QStringList, names);
         addProducts(m_db->db());
-        TFsp1 list(m_db->dm());
+        TFsp1 list(m_db->dm(), {});
         list.show();
         bool ran = false;
         DialogRunner::Scope runner([&](QDialog& d) {
@@ -495,7 +472,7 @@ private Q_SLOTS:
 
     void queryDialogKeys() {
         addProducts(m_db->db());
-        TFsp1 list(m_db->dm());
+        TFsp1 list(m_db->dm(), {});
         list.show();
         TFcxsp1 dlg(list);
         QCOMPARE(dlg.mode(), QStringLiteral("sp"));
@@ -524,15 +501,16 @@ private Q_SLOTS:
         d.selectLine = QStringLiteral("SELECT * FROM sp");
         d.totals = {{QStringLiteral("kcsl"), QStringLiteral("数量")},
                     {QStringLiteral("kcje"), QStringLiteral("金额")}};
-        RecordListWindow stock(d);
+        const OperatorSession seesPrices = OperatorSession::of(QStringLiteral("甲"), false, true);
+        RecordListWindow stock(m_db->dm(), seesPrices, d);
 
-        auto query = [&](const QString& choice) {
-            TFcxsp1 dlg(stock, TFcxsp1::stockMode());
+        auto query = [&](RecordListWindow& list, const QString& choice) {
+            TFcxsp1 dlg(list, TFcxsp1::stockMode());
             box<QComboBox>(&dlg, "ComboBox1")->setCurrentText(choice);
             dlg.runQuery();
             return dlg.result() == QDialog::Accepted;
         };
-        QVERIFY(query(QStringLiteral("库存＞0")));
+        QVERIFY(query(stock, QStringLiteral("库存＞0")));
         QCOMPARE(stock.panelText(2), QStringLiteral("8"));
         QCOMPARE(stock.panelText(4), QStringLiteral("18.75"));
         Dataset& kc = *m_db->dm().AQkcfx1;
@@ -540,15 +518,17 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("and kcsl>0"), QStringLiteral("order by id")}));
         QCOMPARE(kc.count(), 2);
 
-        // A main window whose operator has not (yet) the stock-price setting: value blanked.
-        TFmain1 main(m_db->dm());
-        QCOMPARE(TFcxsp1::stockPriceSetting(), QStringLiteral("不显价格"));
-        QVERIFY(query(QStringLiteral("全部")));
-        QCOMPARE(stock.panelText(2), QStringLiteral("6"));
-        QCOMPARE(stock.panelText(4), QString());
+        // An operator without the stock-price setting, and the default session: value blanked.
+        for (const OperatorSession& session :
+             {OperatorSession::of(QStringLiteral("乙"), true, false), OperatorSession{}}) {
+            RecordListWindow hidden(m_db->dm(), session, d);
+            QVERIFY(query(hidden, QStringLiteral("全部")));
+            QCOMPARE(hidden.panelText(2), QStringLiteral("6"));
+            QCOMPARE(hidden.panelText(4), QString());
+        }
 
         // The same setting leaves the product list's stock columns and the query's count alone.
-        TFsp1 list(m_db->dm());
+        TFsp1 list(m_db->dm(), {});
         list.show();
         const QList<GridColumn> columns = list.grid()->gridColumns();
         for (const char* f : {"kcsl", "kcjg", "kcje"}) {

@@ -1,9 +1,8 @@
-#include "admin/ui/TFdr1.h"
-#include "app/WindowRegistry.h"
+#include "app/TFmain1.h"
 #include "data/DM1.h"
 #include "data/ui/DialogRunner.h"
 #include "data/ui/NewRecordDialogs.h"
-#include "data/ui/QueryDialog.h"
+#include "lists/ui/QueryDialog.h"
 #include "masterdata/Employees.h"
 #include "masterdata/Suppliers.h"
 #include "masterdata/ui/TFghs1.h"
@@ -11,6 +10,7 @@
 #include "masterdata/ui/TFtjghs1.h"
 #include "masterdata/ui/TFtjyg1.h"
 #include "masterdata/ui/TFyg1.h"
+#include "sheets/ui/TFdr1.h"
 #include "masterdata/ui/TFyg2.h"
 #include "support/MessageRecorder.h"
 #include "support/TestDatabase.h"
@@ -47,7 +47,6 @@ Employees::Entry employee(const QString& name, const QString& sex = QStringLiter
     Employees::Entry e;
     e.xm = name;
     e.xb = sex;
-    e.jbgz = QStringLiteral("0");
     return e;
 }
 
@@ -135,10 +134,10 @@ void TestSuppliersEmployees::namesAreUniqueOnAddOnly() {
     QVERIFY(!add(QStringLiteral("华联")));
     QVERIFY(!add(QStringLiteral("百佳")));
 
-    const MasterData::Outcome r = add(name);
+    const Outcome r = add(name);
     QCOMPARE(bool(r), refused);
     if (refused) {
-        QCOMPARE(r->kind, MasterData::Refusal::Kind::Warning);
+        QCOMPARE(r->kind, Refusal::Kind::Warning);
         QCOMPARE(r->text, suppliers ? QStringLiteral("厂商不可重复！") : QStringLiteral("员工不可重复！"));
         QCOMPARE(r->field, key);
         QCOMPARE(ds.count(), 2);
@@ -360,7 +359,7 @@ void TestSuppliersEmployees::supplierListOpensTheEntryDialogAndCountsTheNewRow()
     MessageRecorder messages;
     Dataset& ghs = openAll(*t.dm().AQghs1, QStringLiteral("ghs"));
     QVERIFY(!Suppliers::add(ghs, supplier(QStringLiteral("华联"))));
-    TFghs1 w(t.dm());
+    TFghs1 w(t.dm(), {});
     w.show();
     QCOMPARE(w.panelText(1), QStringLiteral("1"));
 
@@ -407,7 +406,7 @@ void TestSuppliersEmployees::supplierQueryRunsItsLinesWithBoundValues() {
     b.mc = QStringLiteral("华联批发");
     b.lxdz = QStringLiteral("文二路");
     QVERIFY(!Suppliers::add(ghs, b));
-    TFghs1 w(t.dm());
+    TFghs1 w(t.dm(), {});
     w.show();
 
     QStringList labels;
@@ -439,7 +438,7 @@ void TestSuppliersEmployees::supplierQueryRunsItsLinesWithBoundValues() {
 void TestSuppliersEmployees::importOpensTheImportDialogAndRefreshesTheCount() {
     TestDatabase t;
     MessageRecorder messages;
-    TFghs1 w(t.dm());
+    TFghs1 w(t.dm(), {});
     w.show();
     Dataset& ghs = *t.dm().AQghs1;
     QCOMPARE(w.panelText(1), QStringLiteral("0"));
@@ -539,7 +538,7 @@ void TestSuppliersEmployees::employeeModifyFillsFromTheCurrentRowAndCloses() {
     QVERIFY(!Employees::add(yg, employee(QStringLiteral("张三"))));
     Employees::Entry second = employee(QStringLiteral("李梅"), QStringLiteral("女"));
     second.bm = QStringLiteral("前台");
-    second.jbgz = QStringLiteral("3000.5");
+    second.jbgz = Money::fromString(u"3000.5");
     second.sfz = QStringLiteral("330106");
     QVERIFY(!Employees::add(yg, second));
     yg.setCurrentRow(1);
@@ -588,7 +587,7 @@ void TestSuppliersEmployees::employeeListCommandsAndDelete() {
     QVERIFY(!Employees::add(yg, employee(QStringLiteral("李梅"), QStringLiteral("女"))));
     yg.close();
 
-    TFyg1 w(t.dm());
+    TFyg1 w(t.dm(), {});
     w.show();
     QCOMPARE(w.windowTitle(), QStringLiteral("员工资料"));
     QCOMPARE(toolBarCaptions(w), (QStringList{"新增", "修改", "删除", "导出", "关闭"}));
@@ -647,10 +646,10 @@ void TestSuppliersEmployees::pickersAddThroughTheRegisteredEntryDialogs_data() {
 
 void TestSuppliersEmployees::pickersAddThroughTheRegisteredEntryDialogs() {
     QFETCH(QString, table);
-    WindowRegistry::standard(); // registers the entry dialogs at start-up
+    TestDatabase t;
+    const TFmain1 main(t.dm()); // hands the subsystems' entry dialogs to the pickers
     QVERIFY(NewRecordDialogs::find(table));
 
-    TestDatabase t;
     MessageRecorder messages;
     QWidget caller;
     std::unique_ptr<PickerDialog> picker;

@@ -1,6 +1,6 @@
 #include "data/DM1.h"
 #include "data/ui/DialogRunner.h"
-#include "data/ui/QueryDialog.h"
+#include "lists/ui/QueryDialog.h"
 #include "members/Gifts.h"
 #include "members/ui/TFtjzp1.h"
 #include "members/ui/TFzp1.h"
@@ -94,12 +94,12 @@ void TestGifts::tripleIsUniqueOnAdd() {
     QVERIFY(!Gifts::add(zp, gift(QStringLiteral("水杯"), QString(), QStringLiteral("个"))));
     QCOMPARE(zp.text(QStringLiteral("txm")), QStringLiteral("无"));
 
-    const Gifts::Outcome r = Gifts::add(zp, gift(name, code, unit));
+    const Outcome r = Gifts::add(zp, gift(name, code, unit));
     QCOMPARE(bool(r), refused);
     QCOMPARE(zp.count(), refused ? 1 : 2);
     if (refused) {
         QCOMPARE(r->text, QStringLiteral("商品不可重复！"));
-        QCOMPARE(r->kind, Gifts::Refusal::Kind::Warning);
+        QCOMPARE(r->kind, Refusal::Kind::Warning);
         QCOMPARE(r->field, QStringLiteral("txm"));
     } else {
         QCOMPARE(zp.text(QStringLiteral("ppgg")), name.trimmed());
@@ -116,13 +116,14 @@ void TestGifts::savingRoundsAndDerivesTheValue_data() {
     QTest::addColumn<QString>("shownCost");
     QTest::addColumn<QString>("shownPoints");
     QTest::addColumn<QString>("value");
-    QTest::newRow("5 at 2.50") << "5" << "2.5" << "10" << "5.00" << "2.50" << "10.00" << "12.50";
+    // Only a value typed with more than two decimals is written back.
+    QTest::newRow("5 at 2.50") << "5" << "2.5" << "10" << "5" << "2.5" << "10" << "12.50";
     QTest::newRow("cost rounded before the product")
-        << "3" << "2.556" << "0" << "3.00" << "2.56" << "0.00" << "7.68";
+        << "3" << "2.556" << "0" << "3" << "2.56" << "0" << "7.68";
     QTest::newRow("half to even on the boxes")
         << "1.125" << "0.135" << "2.005" << "1.12" << "0.14" << "2.00" << "0.16";
-    QTest::newRow("product rounded half to even") << "0.5" << "0.25" << "0" << "0.50" << "0.25"
-                                                  << "0.00" << "0.12";
+    QTest::newRow("product rounded half to even") << "0.5" << "0.25" << "0" << "0.5" << "0.25"
+                                                  << "0" << "0.12";
 }
 
 void TestGifts::savingRoundsAndDerivesTheValue() {
@@ -248,9 +249,8 @@ void TestGifts::totalsFollowSavesAndDeletes() {
     MessageRecorder messages;
     Dataset& zp = openGifts(t.dm());
     QVERIFY(!Gifts::add(zp, gift(QStringLiteral("扇子"), {}, QStringLiteral("把"), "2", "1.5")));
-    TFzp1 w(t.dm());
+    TFzp1 w(t.dm(), {});
     w.show();
-    QCOMPARE(TFzp1::openWindow(), &w);
     QCOMPARE(zp.sql().lines(), (QStringList{"SELECT * FROM zp", "order by id"}));
     QCOMPARE(w.panelText(0), QStringLiteral("总计"));
     QCOMPARE(w.panelText(2), QStringLiteral("2"));
@@ -295,10 +295,9 @@ void TestGifts::savingWithTheListClosedTouchesNoList() {
     TestDatabase t;
     MessageRecorder messages;
     {
-        TFzp1 w(t.dm());
+        TFzp1 w(t.dm(), {});
         w.show();
     }
-    QCOMPARE(TFzp1::openWindow(), nullptr);
     // As from the gift picker: the dataset is open, no list window is.
     openGifts(t.dm());
     TFtjzp1 d(t.dm());
@@ -337,7 +336,7 @@ void TestGifts::queryDialogWritesTotalsAndRows() {
     QVERIFY(!Gifts::add(zp, gift(QStringLiteral("杯B"), QStringLiteral("B1"), {}, "4", "1")));
     QVERIFY(!Gifts::add(zp, gift(QStringLiteral("盘"), QStringLiteral("A2"), {}, "5", "1")));
     t.db().exec(QStringLiteral("update zp set sl=0, je=0 where ppgg='杯B'"));
-    TFzp1 w(t.dm());
+    TFzp1 w(t.dm(), {});
     w.show();
     {
         const DialogRunner::Scope run([&](QDialog& dialog) {

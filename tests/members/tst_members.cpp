@@ -1,8 +1,8 @@
 #include "core/Clock.h"
 #include "data/DM1.h"
-#include "data/ListQuery.h"
+#include "lists/ListQuery.h"
 #include "data/ui/DialogRunner.h"
-#include "data/ui/QueryDialog.h"
+#include "lists/ui/QueryDialog.h"
 #include "members/Levels.h"
 #include "members/Members.h"
 #include "members/ui/TFdj1.h"
@@ -107,11 +107,11 @@ void TestMembers::cardNumberIsUniqueOnAddOnly() {
 
     Members::Input other = member(card, QStringLiteral("李四"));
     other.xb = QStringLiteral("男");
-    const Members::Outcome r = Members::add(kh, other);
+    const Outcome r = Members::add(kh, other);
     QCOMPARE(bool(r), refused);
     if (refused) {
         QCOMPARE(r->text, QStringLiteral("会员卡号不可重复！"));
-        QCOMPARE(r->kind, Members::Refusal::Kind::Warning);
+        QCOMPARE(r->kind, Refusal::Kind::Warning);
         QCOMPARE(r->field, QStringLiteral("mc"));
         QCOMPARE(kh.count(), before);
     } else {
@@ -150,10 +150,10 @@ void TestMembers::requiredFieldsInOrder() {
             value->clear();
         }
     }
-    const Members::Outcome r = Members::add(kh, in);
+    const Outcome r = Members::add(kh, in);
     QVERIFY(r);
     QCOMPARE(r->text, message);
-    QCOMPARE(r->kind, Members::Refusal::Kind::Information);
+    QCOMPARE(r->kind, Refusal::Kind::Information);
     QCOMPARE(r->field, blank);
     QCOMPARE(kh.count(), 1); // the walk-in customer only
 }
@@ -335,7 +335,7 @@ void TestMembers::walkInCustomerCannotBeDeleted() {
     TestDatabase t;
     MessageRecorder messages;
     addMember(t.dm(), member(QStringLiteral("6001"), QStringLiteral("周九")));
-    TFkh1 w(t.dm());
+    TFkh1 w(t.dm(), {});
     w.show();
     Dataset& kh = *t.dm().AQkh1;
     QCOMPARE(w.panelText(1), QStringLiteral("2"));
@@ -424,7 +424,7 @@ void TestMembers::cardStatePopups() {
     TestDatabase t;
     MessageRecorder messages;
     addMember(t.dm(), member(QStringLiteral("8001"), QStringLiteral("郑一")));
-    TFkh1 w(t.dm());
+    TFkh1 w(t.dm(), {});
     w.show();
     Dataset& kh = *t.dm().AQkh1;
     goTo(kh, QStringLiteral("bm"), QStringLiteral("8001"));
@@ -538,7 +538,7 @@ void TestMembers::queryDialogRunsTheMemberQuery() {
     MessageRecorder messages;
     addMember(t.dm(), member(QStringLiteral("1101"), QStringLiteral("甲")));
     t.db().exec(QStringLiteral("update kh set kkrq='2010-01-01' where bm='0'"));
-    TFkh1 w(t.dm());
+    TFkh1 w(t.dm(), {});
     w.show();
 
     int shown = 0;

@@ -96,3 +96,12 @@ QString Messages::saveFileName(QWidget* parent, const QString& caption, const QS
                                const QString& filter) {
     return g_backend->chooseFile(parent, {FileDialog::Kind::Save, caption, directory, filter});
 }
+
+void showRefusal(QWidget* parent, const Refusal& refusal) {
+    if (refusal.text.isEmpty())
+        return;
+    if (refusal.kind == Refusal::Kind::Warning)
+        Messages::warning(parent, refusal.text);
+    else
+        Messages::information(parent, refusal.text);
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Refusal.h"
+
 #include <QString>
 
 class QWidget;
@@ -61,3 +63,7 @@ public:
     static void setBackend(Backend* backend);
     static Backend* backend();
 };
+
+// Shows a service's refusal: "提示" with the information icon or "警告" with the warning icon. A
+// refusal without text shows nothing (the command stopped for a reason the person cannot act on).
+void showRefusal(QWidget* parent, const Refusal& refusal);

@@ -2,6 +2,10 @@
 
 #include <QValidator>
 
+#include <algorithm>
+
+#include <stdexcept>
+
 namespace {
 
 // Refuses a typed or pasted change that would leave anything but a number being typed; the line
@@ -63,4 +67,22 @@ Money NumberBox::roundToTwoDecimals() {
     if (t != text())
         setText(t);
     return r;
+}
+
+Money NumberBox::roundTyped() {
+    const QString t = text().trimmed();
+    const bool hasDigit = std::any_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); });
+    if (!hasDigit) {
+        if (text() != m_emptyText)
+            setText(m_emptyText);
+        return Money::parse(m_emptyText, 2, Rounding::HalfEven).value_or(Money());
+    }
+    QString error;
+    const auto v = Money::parse(t, 2, Rounding::HalfEven, &error);
+    if (!v)
+        throw std::invalid_argument(error.toStdString());
+    const qsizetype point = t.indexOf(u'.');
+    if (point >= 0 && t.size() - point - 1 > 2)
+        setText(v->toFixed2());
+    return *v;
 }

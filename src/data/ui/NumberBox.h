@@ -36,6 +36,13 @@ public:
     // as it now stands (0 for a text that is not a number).
     Money roundToTwoDecimals();
 
+    // The typed value as entry dialogs store it: rounded once to two decimals, half to even, on
+    // the typed digits (1.00501 -> 1.01). Only a value typed with more than two decimals is
+    // written back, as "0.00" (1.006 -> "1.01"); "3" and "2.5" stay as typed. A text that is no
+    // number ("", ".", "-") shows the empty text again and counts as its value. A number out of
+    // range throws std::invalid_argument with the reason, so the save stops with a message.
+    Money roundTyped();
+
     // True when `text` is something the person may have in the box while typing: empty, digits
     // with at most one point, and one leading minus when allowed ("", "-", ".", "-.5", "12.").
     static bool acceptable(const QString& text, bool negativeAllowed);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/ui/QueryDialog.h"
+#include "lists/ui/QueryDialog.h"
 
 class RecordListWindow;
 
@@ -10,7 +10,7 @@ class RecordListWindow;
 // The opener writes the mode text: "sp" for the product list (the rows and the row count of
 // that list), "kc" for the stock detail window (the quantity and value totals of the same
 // conditions into panels 2 and 4 of its status bar, then the rows). In mode "kc" the value total
-// stays blank unless the current operator's stock-price setting is "显示价格".
+// stays blank unless the list's operator session has the stock-price setting "显示价格".
 class TFcxsp1 : public QueryDialog {
     Q_OBJECT
 public:
@@ -21,10 +21,6 @@ public:
 
     void setMode(const QString& mode) { m_mode = mode; }
     QString mode() const { return m_mode; }
-
-    // The current operator's stock-price setting: the main window's STkcjg, or "显示价格" when
-    // there is no main window.
-    static QString stockPriceSetting();
 
 private:
     bool run(const SqlText& conditions);

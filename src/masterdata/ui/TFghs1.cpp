@@ -4,7 +4,8 @@
 #include "data/ui/DialogRunner.h"
 #include "masterdata/ui/TFtjghs1.h"
 
-TFghs1::TFghs1(TDM1& dm, QWidget* parent) : RecordListWindow(listDefinition(dm), parent) {}
+TFghs1::TFghs1(TDM1& dm, const OperatorSession& session, QWidget* parent)
+    : RecordListWindow(dm, session, listDefinition(dm), parent) {}
 
 ListDefinition TFghs1::listDefinition(TDM1& dm) {
     using ListQuery::Field;

@@ -6,7 +6,7 @@
 #include "data/ui/DialogRunner.h"
 #include "data/ui/Keyboard.h"
 #include "data/ui/Messages.h"
-#include "data/ui/RowStyles.h"
+#include "lists/RowStyles.h"
 #include "masterdata/Products.h"
 #include "masterdata/ui/TFcxsp1.h"
 #include "masterdata/ui/TFtjsp1.h"
@@ -14,7 +14,8 @@
 #include <QBoxLayout>
 #include <QSplitter>
 
-TFsp1::TFsp1(TDM1& dm, QWidget* parent) : RecordListWindow(listDefinition(dm), parent) {
+TFsp1::TFsp1(TDM1& dm, const OperatorSession& session, QWidget* parent)
+    : RecordListWindow(dm, session, listDefinition(dm), parent) {
     resize(980, 560);
     m_tree = new CategoryTree(this);
     m_tree->setObjectName(QStringLiteral("TreeView1"));
@@ -89,9 +90,8 @@ bool TFsp1::showCategory(const QString& category) {
 }
 
 void TFsp1::markDiscount(bool discountApplies) {
-    Products::FlagResult result = Products::FlagResult::Changed;
-    if (!runCommand(this, [&] { result = Products::setDiscount(dataset(), discountApplies); }))
-        return;
-    if (result != Products::FlagResult::Changed)
-        Messages::warning(this, Products::message(result));
+    Outcome refusal;
+    if (runCommand(this, [&] { refusal = Products::setDiscount(dataset(), discountApplies); }) &&
+        refusal)
+        showRefusal(this, *refusal);
 }

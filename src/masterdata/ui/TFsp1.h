@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/ui/RecordListWindow.h"
+#include "lists/ui/RecordListWindow.h"
 
 class CategoryTree;
 class TDM1;
@@ -13,7 +13,7 @@ class TDM1;
 class TFsp1 : public RecordListWindow {
     Q_OBJECT
 public:
-    explicit TFsp1(TDM1& dm, QWidget* parent = nullptr);
+    TFsp1(TDM1& dm, const OperatorSession& session, QWidget* parent = nullptr);
 
     static ListDefinition listDefinition(TDM1& dm);
 

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <QDialog>
+#include "data/ui/EntryDialog.h"
+
 #include <QList>
 
-class QLabel;
 class QLineEdit;
-class QPushButton;
 class TDM1;
 
 // 新增厂商资料 / 修改厂商资料: the supplier entry dialog on the shared dataset AQghs1.
@@ -21,34 +20,22 @@ class TDM1;
 //   TFtjghs1 d(dm, this);
 //   d.setMode("修改"); // fills the boxes from the current supplier
 //   DialogRunner::exec(d);
-class TFtjghs1 : public QDialog {
+class TFtjghs1 : public EntryDialog {
     Q_OBJECT
 public:
-    static QString addMode() { return QStringLiteral("新增"); }
-    static QString modifyMode() { return QStringLiteral("修改"); }
-
     explicit TFtjghs1(TDM1& dm, QWidget* parent = nullptr);
-
-    // Sets the mode text and the title; "新增" empties every box, "修改" fills them from the
-    // current row of AQghs1.
-    void setMode(const QString& mode);
-    QString mode() const;
-
-    // 保存 as the button runs it: true when the supplier was saved.
-    bool save();
 
     // The new-record opener for the pickers' 新增.
     static void openNew(TDM1& dm, QWidget* parent);
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void clearForNew() override;
+    void fillFromCurrent() override;
+    Outcome submit() override;
 
 private:
     void setBoxText(int index, const QString& text);
 
     TDM1& m_dm;
-    QLabel* m_mode;
     QList<QLineEdit*> m_boxes; // Edit1 .. Edit9, in the order of Suppliers::fields()
-    QPushButton* m_save;
-    QPushButton* m_close;
 };

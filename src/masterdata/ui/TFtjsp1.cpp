@@ -4,8 +4,6 @@
 #include "data/ui/CodeBox.h"
 #include "data/ui/Command.h"
 #include "data/ui/DialogRunner.h"
-#include "data/ui/Keyboard.h"
-#include "data/ui/Messages.h"
 #include "data/ui/NumberBox.h"
 #include "data/ui/PickerBox.h"
 #include "masterdata/Products.h"
@@ -13,11 +11,8 @@
 #include "masterdata/ui/TFlb1.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -42,14 +37,8 @@ QToolButton* pickerButton(const QString& name, const QString& hint, QWidget* par
 
 } // namespace
 
-TFtjsp1::TFtjsp1(TDM1& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
-    setObjectName(QStringLiteral("TFtjsp1"));
-    setModal(true);
-
-    m_mode = new QLabel(this);
-    m_mode->setObjectName(QStringLiteral("ST1"));
-    m_mode->hide();
-
+TFtjsp1::TFtjsp1(TDM1& dm, QWidget* parent)
+    : EntryDialog(QStringLiteral("TFtjsp1"), QStringLiteral("商品资料"), parent), m_dm(dm) {
     auto named = [this](QLineEdit* e, const char* name) {
         e->setObjectName(QString::fromLatin1(name));
         e->setMinimumWidth(170);
@@ -75,14 +64,7 @@ TFtjsp1::TFtjsp1(TDM1& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
     m_description = named(new QLineEdit(this), "Edit12");
     m_remark = named(new QLineEdit(this), "Edit13");
 
-    m_save = new QPushButton(QStringLiteral("保存"), this);
-    m_save->setObjectName(QStringLiteral("BitBtn1"));
-    m_close = new QPushButton(QStringLiteral("关闭"), this);
-    m_close->setObjectName(QStringLiteral("BitBtn2"));
-    for (QPushButton* b : {m_save, m_close})
-        b->setAutoDefault(false);
-
-    // Two columns of boxes; the tab order runs Edit1 .. Edit13 whatever the layout.
+    // Two columns of boxes; the Enter order runs Edit1 .. Edit13 whatever the layout.
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(8);
     auto addRow = [&](int row, int column, const QString& label, QWidget* box,
@@ -110,54 +92,35 @@ TFtjsp1::TFtjsp1(TDM1& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
     addRow(5, 1, QStringLiteral("商品描述"), m_description);
     addRow(6, 1, QStringLiteral("备注说明"), m_remark);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_save);
-    buttons->addWidget(m_close);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addSpacing(6);
-    layout->addLayout(buttons);
-
     QList<QWidget*> order = {m_category, m_name, m_code, m_unit};
     for (NumberBox* b : m_numbers)
         order << b;
-    order << m_description << m_remark << m_save << m_close;
-    for (int i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    order << m_description << m_remark;
+    setFields(grid, order);
+    entryForm().setFieldBox(QStringLiteral("lb"), m_category);
+    entryForm().setFieldBox(QStringLiteral("ppgg"), m_name);
+    entryForm().setFieldBox(QStringLiteral("txm"), m_code);
+    entryForm().setFieldBox(QStringLiteral("dw"), m_unit);
 
-    connect(m_save, &QPushButton::clicked, this, &TFtjsp1::save);
-    connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_category, &PickerBox::pickRequested, this, &TFtjsp1::pickCategory);
     connect(m_unit, &PickerBox::pickRequested, this, &TFtjsp1::pickUnit);
-    Keyboard* keys = Keyboard::install(this, m_save, m_close);
-    m_category->attach(keys);
-    m_unit->attach(keys);
+    m_category->attach(entryForm().keyboard());
+    m_unit->attach(entryForm().keyboard());
     setMode(addMode());
 }
 
-NumberBox* TFtjsp1::numberBox(const QString& field) const {
+void TFtjsp1::clearForNew() {
+    m_category->clear();
+    m_name->clear();
+    m_code->setText(QString::fromUtf16(CodeBox::NoCode));
+    m_unit->clear();
     for (NumberBox* b : m_numbers)
-        if (b->property("field").toString() == field)
-            return b;
-    return nullptr;
+        b->setText(QStringLiteral("0"));
+    m_description->clear();
+    m_remark->clear();
 }
 
-void TFtjsp1::setMode(const QString& mode) {
-    m_mode->setText(mode);
-    const bool adding = mode == addMode();
-    setWindowTitle(adding ? QStringLiteral("新增商品资料") : QStringLiteral("修改商品资料"));
-    if (adding) {
-        m_category->clear();
-        m_name->clear();
-        m_code->setText(QString::fromUtf16(CodeBox::NoCode));
-        m_unit->clear();
-        for (NumberBox* b : m_numbers)
-            b->setText(QStringLiteral("0"));
-        m_description->clear();
-        m_remark->clear();
-        return;
-    }
+void TFtjsp1::fillFromCurrent() {
     Products::Entry e;
     runCommand(this, [&] { e = Products::fromCurrentRow(*m_dm.AQsp1); });
     m_category->setText(e.lb);
@@ -165,22 +128,15 @@ void TFtjsp1::setMode(const QString& mode) {
     m_code->setText(e.txm);
     m_unit->setText(e.dw);
     for (NumberBox* b : m_numbers)
-        b->setText(e.number(b->property("field").toString()));
+        b->setValue(e.number(b->property("field").toString()));
     m_description->setText(e.ms);
     m_remark->setText(e.bz);
 }
-
-QString TFtjsp1::mode() const { return m_mode->text(); }
 
 void TFtjsp1::openNew(TDM1& dm, QWidget* parent) {
     TFtjsp1 dialog(dm, parent);
     dialog.setMode(addMode());
     DialogRunner::exec(dialog);
-}
-
-void TFtjsp1::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    m_category->setFocus();
 }
 
 void TFtjsp1::pickCategory() {
@@ -195,59 +151,22 @@ void TFtjsp1::pickUnit() {
     m_unit->setFocus();
 }
 
-void TFtjsp1::save() {
+Outcome TFtjsp1::submit() {
     Products::Entry e;
     e.lb = m_category->text();
     e.ppgg = m_name->text();
     e.txm = m_code->text();
     e.dw = m_unit->text();
+    // Typed numbers are stored as the boxes show them after rounding.
     for (NumberBox* b : m_numbers)
-        e.number(b->property("field").toString()) = b->text();
+        e.number(b->property("field").toString()) = b->roundTyped();
     e.ms = m_description->text();
     e.bz = m_remark->text();
+    return adding() ? Products::add(*m_dm.AQsp1, e) : Products::modify(*m_dm.AQsp1, e);
+}
 
-    // Typed numbers are stored as the boxes show them after rounding.
-    Products::roundNumbers(e);
-    for (NumberBox* b : m_numbers) {
-        const QString& rounded = e.number(b->property("field").toString());
-        if (b->text() != rounded)
-            b->setText(rounded);
-    }
-
-    const bool adding = mode() == addMode();
-    Products::Refusal refusal = Products::Refusal::None;
-    const bool done = runCommand(this, [&] {
-        refusal = adding ? Products::add(*m_dm.AQsp1, e) : Products::modify(*m_dm.AQsp1, e);
-    });
-    if (!done)
-        return;
-    if (refusal != Products::Refusal::None) {
-        if (Products::isWarning(refusal))
-            Messages::warning(this, Products::message(refusal));
-        else
-            Messages::information(this, Products::message(refusal));
-        switch (refusal) {
-        case Products::Refusal::NoCategory:
-            m_category->setFocus();
-            break;
-        case Products::Refusal::NoName:
-            m_name->setFocus();
-            break;
-        case Products::Refusal::NoUnit:
-            m_unit->setFocus();
-            break;
-        case Products::Refusal::Duplicate:
-        case Products::Refusal::None:
-            m_code->setFocus();
-            break;
-        }
-        return;
-    }
-    if (!adding) {
-        accept();
-        return;
-    }
-    // Ready for the next product of the same category and unit.
+// Ready for the next product of the same category and unit.
+void TFtjsp1::resetAfterSave() {
     m_code->setText(QString::fromUtf16(CodeBox::NoCode));
     m_name->setFocus();
 }

@@ -4,7 +4,8 @@
 #include "data/ui/DialogRunner.h"
 #include "masterdata/ui/TFtjyg1.h"
 
-TFyg1::TFyg1(TDM1& dm, QWidget* parent) : RecordListWindow(listDefinition(dm), parent) {}
+TFyg1::TFyg1(TDM1& dm, const OperatorSession& session, QWidget* parent)
+    : RecordListWindow(dm, session, listDefinition(dm), parent) {}
 
 ListDefinition TFyg1::listDefinition(TDM1& dm) {
     ListDefinition d;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/ui/RecordListWindow.h"
+#include "lists/ui/RecordListWindow.h"
 
 class TDM1;
 
@@ -8,7 +8,7 @@ class TDM1;
 class TFyg1 : public RecordListWindow {
     Q_OBJECT
 public:
-    explicit TFyg1(TDM1& dm, QWidget* parent = nullptr);
+    TFyg1(TDM1& dm, const OperatorSession& session, QWidget* parent = nullptr);
 
     static ListDefinition listDefinition(TDM1& dm);
 };

@@ -1,11 +1,9 @@
 #pragma once
 
-#include <QDialog>
+#include "data/ui/EntryDialog.h"
 
 class Dataset;
-class QLabel;
 class QLineEdit;
-class QPushButton;
 struct ValueList;
 
 // The one-box entry dialog of a value list (TFtjlb1 categories, TFtjdw1 units): box Edit1,
@@ -15,7 +13,7 @@ struct ValueList;
 // stays open); in mode "修改" it stores the value in the list's current row and closes. An empty
 // value (information) and, when adding, a value already there (warning) are refused with the
 // focus back in the box. Enter in the box presses 保存; Esc presses 关闭.
-class ValueEntryDialog : public QDialog {
+class ValueEntryDialog : public EntryDialog {
     Q_OBJECT
 public:
     struct Texts {
@@ -28,25 +26,17 @@ public:
     ValueEntryDialog(Dataset& dataset, const ValueList& list, const Texts& texts,
                      QWidget* parent = nullptr);
 
-    // Sets the mode text and the title; "修改" puts the current row's value into the box,
-    // "新增" empties it.
-    void setMode(const QString& mode);
-    QString mode() const;
-
     QLineEdit* box() const { return m_box; }
 
-    // 保存 as the button runs it.
-    void save();
-
 protected:
-    void showEvent(QShowEvent* event) override;
+    QString titleFor(const QString& mode) const override;
+    void clearForNew() override;
+    void fillFromCurrent() override;
+    Outcome submit() override;
 
 private:
     Dataset& m_dataset;
     const ValueList& m_list;
     Texts m_texts;
-    QLabel* m_mode;
     QLineEdit* m_box;
-    QPushButton* m_save;
-    QPushButton* m_close;
 };

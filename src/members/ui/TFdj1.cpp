@@ -7,7 +7,8 @@
 #include "data/ui/Keyboard.h"
 #include "data/ui/Messages.h"
 #include "members/Levels.h"
-#include "members/ui/MemberDialogs.h"
+#include "data/ui/EntryForm.h"
+#include "data/ui/Messages.h"
 #include "members/ui/TFtjdj1.h"
 
 #include <QHBoxLayout>
@@ -23,10 +24,10 @@ TFdj1::TFdj1(TDM1& dm, QWidget* parent, Chosen chosen)
     setModal(true);
     resize(320, 380);
 
-    m_choose = MemberDialogs::button(QStringLiteral("选择"), QStringLiteral("BitBtn1"), this);
-    m_add = MemberDialogs::button(QStringLiteral("新增"), QStringLiteral("BitBtn2"), this);
-    m_delete = MemberDialogs::button(QStringLiteral("删除"), QStringLiteral("BitBtn3"), this);
-    m_close = MemberDialogs::button(QStringLiteral("关闭"), QStringLiteral("BitBtn4"), this);
+    m_choose = EntryForm::button(QStringLiteral("选择"), QStringLiteral("BitBtn1"), this);
+    m_add = EntryForm::button(QStringLiteral("新增"), QStringLiteral("BitBtn2"), this);
+    m_delete = EntryForm::button(QStringLiteral("删除"), QStringLiteral("BitBtn3"), this);
+    m_close = EntryForm::button(QStringLiteral("关闭"), QStringLiteral("BitBtn4"), this);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {m_choose, m_add, m_delete, m_close})
         buttons->addWidget(b);
@@ -67,8 +68,8 @@ bool TFdj1::showRows() {
 
 bool TFdj1::choose() {
     Dataset& dj = *m_dm.AQdj1;
-    if (const Levels::Outcome refusal = Levels::checkChoose(dj)) {
-        MemberDialogs::show(this, *refusal);
+    if (const Outcome refusal = Levels::checkChoose(dj)) {
+        showRefusal(this, *refusal);
         return false;
     }
     if (m_chosen)
@@ -85,8 +86,8 @@ void TFdj1::add() {
 
 void TFdj1::remove() {
     Dataset& dj = *m_dm.AQdj1;
-    if (const Levels::Outcome refusal = Levels::checkDelete(dj)) {
-        MemberDialogs::show(this, *refusal);
+    if (const Outcome refusal = Levels::checkDelete(dj)) {
+        showRefusal(this, *refusal);
         return;
     }
     if (!Messages::okCancel(this, QStringLiteral("确定要删除此等级么？")))

@@ -4,19 +4,20 @@
 #include "data/DM1.h"
 #include "data/ui/Command.h"
 #include "data/ui/DialogRunner.h"
-#include "data/ui/RowStyles.h"
+#include "lists/RowStyles.h"
 #include "members/Members.h"
-#include "members/ui/MemberDialogs.h"
+#include "data/ui/EntryForm.h"
+#include "data/ui/Messages.h"
 #include "members/ui/TFtjkh1.h"
 
 namespace {
 
 void setCardState(RecordListWindow& w, const QString& state) {
-    Members::Outcome refusal;
+    Outcome refusal;
     if (!runCommand(&w, [&] { refusal = Members::setCardState(w.dataset(), state); }))
         return;
     if (refusal)
-        MemberDialogs::show(&w, *refusal);
+        showRefusal(&w, *refusal);
 }
 
 // "%" + the month and day k days from today: birth dates yyyymmdd end with them.
@@ -28,7 +29,8 @@ ListQuery::Choice birthday(const QString& text, int days) {
 
 } // namespace
 
-TFkh1::TFkh1(TDM1& dm, QWidget* parent) : RecordListWindow(listDefinition(dm), parent) {}
+TFkh1::TFkh1(TDM1& dm, const OperatorSession& session, QWidget* parent)
+    : RecordListWindow(dm, session, listDefinition(dm), parent) {}
 
 ListQuery::Definition TFkh1::queryDefinition() {
     using ListQuery::Choice;
@@ -78,8 +80,8 @@ ListDefinition TFkh1::listDefinition(TDM1& dm) {
                 [](RecordListWindow& w) { setCardState(w, Members::usable()); }}};
     d.deleteQuestion = QStringLiteral("确定要删除此会员么？");
     d.canDelete = [](RecordListWindow& w) {
-        if (const Members::Outcome refusal = Members::checkDelete(w.dataset())) {
-            MemberDialogs::show(&w, *refusal);
+        if (const Outcome refusal = Members::checkDelete(w.dataset())) {
+            showRefusal(&w, *refusal);
             return false;
         }
         return true;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/ui/RecordListWindow.h"
+#include "lists/ui/RecordListWindow.h"
 
 class TDM1;
 
@@ -9,7 +9,7 @@ class TDM1;
 class TFkh1 : public RecordListWindow {
     Q_OBJECT
 public:
-    explicit TFkh1(TDM1& dm, QWidget* parent = nullptr);
+    TFkh1(TDM1& dm, const OperatorSession& session, QWidget* parent = nullptr);
 
     static ListDefinition listDefinition(TDM1& dm);
     // The query dialog TFcxkh1 (按条件查询).

@@ -2,7 +2,7 @@
 
 #include "data/DM1.h"
 #include "data/ui/PickerPanel.h"
-#include "data/ui/RowStyles.h"
+#include "lists/RowStyles.h"
 
 const PickerRoutes& TFkh2::callerRoutes() {
     static const PickerRoutes routes = {

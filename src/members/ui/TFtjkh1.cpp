@@ -1,13 +1,10 @@
 #include "members/ui/TFtjkh1.h"
 
 #include "data/DM1.h"
-#include "data/ui/Command.h"
 #include "data/ui/DialogRunner.h"
-#include "data/ui/Keyboard.h"
 #include "data/ui/NumberBox.h"
 #include "data/ui/PickerBox.h"
 #include "members/Members.h"
-#include "members/ui/MemberDialogs.h"
 #include "members/ui/TFdj1.h"
 
 #include <QComboBox>
@@ -15,11 +12,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QShowEvent>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -39,14 +33,8 @@ void digitsAndPoints(QLineEdit* box, int maxLength) {
 
 } // namespace
 
-TFtjkh1::TFtjkh1(TDM1& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
-    setObjectName(QStringLiteral("TFtjkh1"));
-    setModal(true);
-
-    m_mode = new QLabel(this);
-    m_mode->setObjectName(QStringLiteral("ST1"));
-    m_mode->hide();
-
+TFtjkh1::TFtjkh1(TDM1& dm, QWidget* parent)
+    : EntryDialog(QStringLiteral("TFtjkh1"), QStringLiteral("会员资料"), parent), m_dm(dm) {
     m_bm = textBox(QStringLiteral("bm"), this);
     m_mc = textBox(QStringLiteral("mc"), this);
     m_xb = new QComboBox(this);
@@ -133,53 +121,25 @@ TFtjkh1::TFtjkh1(TDM1& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
     fields->addWidget(m_bz, row, 1, 1, 4);
     fields->setColumnMinimumWidth(2, 12);
 
-    m_save = MemberDialogs::button(QStringLiteral("保存"), QStringLiteral("BitBtn1"), this);
-    m_close = MemberDialogs::button(QStringLiteral("关闭"), QStringLiteral("BitBtn2"), this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_save);
-    buttons->addWidget(m_close);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(fields);
-    layout->addSpacing(6);
-    layout->addLayout(buttons);
-
-    const QList<QWidget*> order = {m_bm,   m_mc,   m_xb, m_csrq, m_zj,  m_yb,   m_lxdh,
-                                   m_lxdz, m_dj,   m_zjf, m_zxf, m_bz,  m_save, m_close};
-    for (int i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
-
-    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
-    connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
+    // The boxes are named after their fields, so a refusal finds its box by name.
+    setFields(fields, {m_bm, m_mc, m_xb, m_csrq, m_zj, m_yb, m_lxdh, m_lxdz, m_dj, m_zjf, m_zxf,
+                       m_bz});
     connect(m_dj, &PickerBox::pickRequested, this, &TFtjkh1::pickLevel);
-    m_dj->attach(Keyboard::install(this, m_save, m_close));
-
+    m_dj->attach(entryForm().keyboard());
     setMode(addMode());
 }
 
-void TFtjkh1::setMode(const QString& mode) {
-    m_mode->setText(mode);
-    setWindowTitle(mode + QStringLiteral("会员资料"));
-    if (mode == modifyMode())
-        fillFromCurrent();
-    else
-        setDefaults();
-}
-
-QString TFtjkh1::mode() const { return m_mode->text(); }
-
-void TFtjkh1::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        m_bm->setFocus();
-}
-
-void TFtjkh1::setDefaults() {
-    for (QLineEdit* e : {m_bm, m_mc, m_csrq, m_zj, m_yb, m_lxdh, m_lxdz, static_cast<QLineEdit*>(m_dj), m_bz})
-        e->clear();
+void TFtjkh1::clearForNew() {
+    m_dj->clear();
     m_xb->setCurrentText(QStringLiteral("女"));
     m_zk->setText(QStringLiteral("1"));
+    resetAfterSave();
+}
+
+// Ready for the next member of the same sex and level.
+void TFtjkh1::resetAfterSave() {
+    for (QLineEdit* e : {m_bm, m_mc, m_csrq, m_zj, m_yb, m_lxdh, m_lxdz, m_bz})
+        e->clear();
     m_zjf->setText(QStringLiteral("0"));
     m_zxf->setText(QStringLiteral("0"));
 }
@@ -217,10 +177,10 @@ void TFtjkh1::pickLevel() {
         m_dj->setFocus();
 }
 
-bool TFtjkh1::save() {
+Outcome TFtjkh1::submit() {
     Members::Input in;
-    in.zjf = m_zjf->roundToTwoDecimals();
-    in.zxf = m_zxf->roundToTwoDecimals();
+    in.zjf = m_zjf->roundTyped();
+    in.zxf = m_zxf->roundTyped();
     in.bm = m_bm->text();
     in.mc = m_mc->text();
     in.xb = m_xb->currentText();
@@ -232,30 +192,7 @@ bool TFtjkh1::save() {
     in.dj = m_dj->text();
     in.zk = Money::parse(m_zk->text()).value_or(Money(1));
     in.bz = m_bz->text();
-
-    const bool adding = mode() == addMode();
-    Members::Outcome refusal;
-    if (!runCommand(this, [&] {
-            refusal = adding ? Members::add(*m_dm.AQkh1, in) : Members::modify(*m_dm.AQkh1, in);
-        }))
-        return false;
-    if (refusal) {
-        MemberDialogs::show(this, *refusal);
-        if (auto* box = findChild<QWidget*>(refusal->field))
-            box->setFocus();
-        return false;
-    }
-    if (!adding) {
-        accept();
-        return true;
-    }
-    // Ready for the next member of the same sex and level.
-    for (QLineEdit* e : {m_bm, m_mc, m_csrq, m_zj, m_yb, m_lxdh, m_lxdz, m_bz})
-        e->clear();
-    m_zjf->setText(QStringLiteral("0"));
-    m_zxf->setText(QStringLiteral("0"));
-    m_bm->setFocus();
-    return true;
+    return adding() ? Members::add(*m_dm.AQkh1, in) : Members::modify(*m_dm.AQkh1, in);
 }
 
 void TFtjkh1::openNew(TDM1& dm, QWidget* parent) {

@@ -1,13 +1,11 @@
 #pragma once
 
-#include <QDialog>
+#include "data/ui/EntryDialog.h"
 
 class NumberBox;
 class PickerBox;
 class QComboBox;
-class QLabel;
 class QLineEdit;
-class QPushButton;
 class QToolButton;
 class TDM1;
 
@@ -21,21 +19,11 @@ class TDM1;
 //   TFtjkh1 d(dm, this);
 //   d.setMode("修改"); // fills the boxes from the current member
 //   DialogRunner::exec(d);
-class TFtjkh1 : public QDialog {
+class TFtjkh1 : public EntryDialog {
     Q_OBJECT
 public:
-    static QString addMode() { return QStringLiteral("新增"); }
-    static QString modifyMode() { return QStringLiteral("修改"); }
-
     explicit TFtjkh1(TDM1& dm, QWidget* parent = nullptr);
 
-    // Sets the mode text and the title; "新增" puts every box at its default, "修改" fills the
-    // boxes from the current member of AQkh1.
-    void setMode(const QString& mode);
-    QString mode() const;
-
-    // 保存 as the button runs it: true when the member was saved.
-    bool save();
     // Opens the level list; a chosen level fills 会员等级 and 会员折扣.
     void pickLevel();
 
@@ -43,14 +31,13 @@ public:
     static void openNew(TDM1& dm, QWidget* parent);
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void clearForNew() override;
+    void fillFromCurrent() override;
+    Outcome submit() override;
+    void resetAfterSave() override;
 
 private:
-    void setDefaults();
-    void fillFromCurrent();
-
     TDM1& m_dm;
-    QLabel* m_mode;
     QLineEdit* m_bm;
     QLineEdit* m_mc;
     QComboBox* m_xb;
@@ -65,6 +52,4 @@ private:
     NumberBox* m_zjf;
     NumberBox* m_zxf;
     QLineEdit* m_bz;
-    QPushButton* m_save;
-    QPushButton* m_close;
 };

@@ -2,33 +2,19 @@
 
 #include "data/DM1.h"
 #include "data/ui/CodeBox.h"
-#include "data/ui/Command.h"
 #include "data/ui/DialogRunner.h"
-#include "data/ui/Keyboard.h"
 #include "data/ui/NumberBox.h"
 #include "data/ui/PickerBox.h"
 #include "masterdata/ui/TFdw1.h"
 #include "members/Gifts.h"
-#include "members/ui/MemberDialogs.h"
-#include "members/ui/TFzp1.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QShowEvent>
 #include <QToolButton>
-#include <QVBoxLayout>
 
-TFtjzp1::TFtjzp1(TDM1& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
-    setObjectName(QStringLiteral("TFtjzp1"));
-    setModal(true);
-
-    m_mode = new QLabel(this);
-    m_mode->setObjectName(QStringLiteral("ST1"));
-    m_mode->hide();
-
+TFtjzp1::TFtjzp1(TDM1& dm, QWidget* parent)
+    : EntryDialog(QStringLiteral("TFtjzp1"), QStringLiteral("赠品资料"), parent), m_dm(dm) {
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("Edit1"));
     m_name->setMinimumWidth(200);
@@ -67,48 +53,16 @@ TFtjzp1::TFtjzp1(TDM1& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
     addRow(QStringLiteral("库存单价"), m_cost);
     addRow(QStringLiteral("所需积分"), m_points);
 
-    m_save = MemberDialogs::button(QStringLiteral("保存"), QStringLiteral("BitBtn1"), this);
-    m_close = MemberDialogs::button(QStringLiteral("关闭"), QStringLiteral("BitBtn2"), this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_save);
-    buttons->addWidget(m_close);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(fields);
-    layout->addLayout(buttons);
-
-    const QList<QWidget*> order = {m_name, m_code, m_unit, m_quantity, m_cost, m_points,
-                                   m_save, m_close};
-    for (int i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
-
-    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
-    connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
+    setFields(fields, {m_name, m_code, m_unit, m_quantity, m_cost, m_points});
+    entryForm().setFieldBox(QStringLiteral("ppgg"), m_name);
+    entryForm().setFieldBox(QStringLiteral("txm"), m_code);
+    entryForm().setFieldBox(QStringLiteral("sl"), m_quantity);
     connect(m_unit, &PickerBox::pickRequested, this, &TFtjzp1::pickUnit);
-    m_unit->attach(Keyboard::install(this, m_save, m_close));
-
+    m_unit->attach(entryForm().keyboard());
     setMode(addMode());
 }
 
-void TFtjzp1::setMode(const QString& mode) {
-    m_mode->setText(mode);
-    setWindowTitle(mode + QStringLiteral("赠品资料"));
-    if (mode == modifyMode())
-        fillFromCurrent();
-    else
-        setDefaults();
-}
-
-QString TFtjzp1::mode() const { return m_mode->text(); }
-
-void TFtjzp1::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        m_name->setFocus();
-}
-
-void TFtjzp1::setDefaults() {
+void TFtjzp1::clearForNew() {
     m_name->clear();
     m_code->clear(); // shows "无"
     m_unit->clear();
@@ -126,53 +80,25 @@ void TFtjzp1::fillFromCurrent() {
     m_points->setValue(zp.money(QStringLiteral("jfjs")));
 }
 
-QWidget* TFtjzp1::boxOf(const QString& field) const {
-    if (field == QLatin1String("ppgg"))
-        return m_name;
-    if (field == QLatin1String("txm"))
-        return m_code;
-    if (field == QLatin1String("sl"))
-        return m_quantity;
-    return nullptr;
-}
-
 void TFtjzp1::pickUnit() {
     TFdw1 units(m_dm, QStringLiteral("tjzp"), this);
     DialogRunner::exec(units);
     m_unit->setFocus();
 }
 
-bool TFtjzp1::save() {
+Outcome TFtjzp1::submit() {
     Gifts::Input in;
-    in.sl = m_quantity->roundToTwoDecimals();
-    in.jg = m_cost->roundToTwoDecimals();
-    in.jfjs = m_points->roundToTwoDecimals();
+    in.sl = m_quantity->roundTyped();
+    in.jg = m_cost->roundTyped();
+    in.jfjs = m_points->roundTyped();
     in.ppgg = m_name->text();
     in.txm = m_code->code();
     in.dw = m_unit->text();
-
-    const bool adding = mode() == addMode();
-    Gifts::Outcome refusal;
-    if (!runCommand(this, [&] {
-            refusal = adding ? Gifts::add(*m_dm.AQzp1, in) : Gifts::modify(*m_dm.AQzp1, in);
-        }))
-        return false;
-    if (refusal) {
-        MemberDialogs::show(this, *refusal);
-        if (QWidget* box = boxOf(refusal->field))
-            box->setFocus();
-        return false;
-    }
-    if (TFzp1* list = TFzp1::openWindow())
-        list->refreshStatus();
-    if (!adding) {
-        accept();
-        return true;
-    }
-    m_code->clear();
-    m_name->setFocus();
-    return true;
+    return adding() ? Gifts::add(*m_dm.AQzp1, in) : Gifts::modify(*m_dm.AQzp1, in);
 }
+
+// Ready for the next gift: only the code starts again.
+void TFtjzp1::resetAfterSave() { m_code->clear(); }
 
 void TFtjzp1::openNew(TDM1& dm, QWidget* parent) {
     TFtjzp1 dialog(dm, parent);

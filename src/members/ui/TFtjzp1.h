@@ -1,13 +1,11 @@
 #pragma once
 
-#include <QDialog>
+#include "data/ui/EntryDialog.h"
 
 class CodeBox;
 class NumberBox;
 class PickerBox;
-class QLabel;
 class QLineEdit;
-class QPushButton;
 class QToolButton;
 class TDM1;
 
@@ -18,21 +16,11 @@ class TDM1;
 // Mode "新增" (the hidden text ST1) adds a gift and stays open for the next one; mode "修改"
 // changes the current gift and closes. After each save the open gift list's totals are added
 // up again.
-class TFtjzp1 : public QDialog {
+class TFtjzp1 : public EntryDialog {
     Q_OBJECT
 public:
-    static QString addMode() { return QStringLiteral("新增"); }
-    static QString modifyMode() { return QStringLiteral("修改"); }
-
     explicit TFtjzp1(TDM1& dm, QWidget* parent = nullptr);
 
-    // Sets the mode text and the title; "新增" puts every box at its default, "修改" fills the
-    // boxes from the current gift of AQzp1.
-    void setMode(const QString& mode);
-    QString mode() const;
-
-    // 保存 as the button runs it: true when the gift was saved.
-    bool save();
     // Opens the unit list with the caller code "tjzp".
     void pickUnit();
 
@@ -40,15 +28,13 @@ public:
     static void openNew(TDM1& dm, QWidget* parent);
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void clearForNew() override;
+    void fillFromCurrent() override;
+    Outcome submit() override;
+    void resetAfterSave() override;
 
 private:
-    void setDefaults();
-    void fillFromCurrent();
-    QWidget* boxOf(const QString& field) const;
-
     TDM1& m_dm;
-    QLabel* m_mode;
     QLineEdit* m_name;
     CodeBox* m_code;
     PickerBox* m_unit;
@@ -56,6 +42,4 @@ private:
     NumberBox* m_quantity;
     NumberBox* m_cost;
     NumberBox* m_points;
-    QPushButton* m_save;
-    QPushButton* m_close;
 };

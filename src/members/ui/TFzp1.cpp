@@ -2,27 +2,13 @@
 
 #include "data/DM1.h"
 #include "data/ui/DialogRunner.h"
-#include "data/ui/QueryDialog.h"
-#include "data/ui/RowStyles.h"
+#include "lists/ui/QueryDialog.h"
+#include "lists/RowStyles.h"
 #include "members/Gifts.h"
 #include "members/ui/TFtjzp1.h"
 
-#include <QPointer>
-
-namespace {
-QPointer<TFzp1> openGiftList;
-} // namespace
-
-TFzp1::TFzp1(TDM1& dm, QWidget* parent) : RecordListWindow(listDefinition(dm), parent) {
-    openGiftList = this;
-}
-
-TFzp1::~TFzp1() {
-    if (openGiftList == this)
-        openGiftList = nullptr;
-}
-
-TFzp1* TFzp1::openWindow() { return openGiftList.data(); }
+TFzp1::TFzp1(TDM1& dm, const OperatorSession& session, QWidget* parent)
+    : RecordListWindow(dm, session, listDefinition(dm), parent) {}
 
 ListQuery::Definition TFzp1::queryDefinition() {
     using ListQuery::Field;
@@ -53,13 +39,14 @@ ListDefinition TFzp1::listDefinition(TDM1& dm) {
     d.totals = {{QStringLiteral("sl"), QStringLiteral("数量")},
                 {QStringLiteral("je"), QStringLiteral("金额")}};
     d.note = QStringLiteral("默认显示全部库存");
+    // The entry dialog's saves post on the same dataset; the totals follow them.
+    d.statusFollowsWrites = true;
     d.toolBar = {{QStringLiteral("导入")}, {QStringLiteral("新增")}, {QStringLiteral("修改")},
                  {QStringLiteral("删除")}, {QStringLiteral("查询")}, {QStringLiteral("打印")},
                  {QStringLiteral("导出")}, {QStringLiteral("关闭")}};
     d.popup = {{QStringLiteral("删除"), QStringLiteral("N1")}};
     d.deleteQuestion = QStringLiteral("确定要删除此赠品么？");
     TDM1* data = &dm;
-    // The entry dialog writes the totals itself after each save.
     d.entry = [data](RecordListWindow& w, const QString& mode) {
         TFtjzp1 dialog(*data, &w);
         dialog.setMode(mode);

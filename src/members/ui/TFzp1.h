@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/ui/RecordListWindow.h"
+#include "lists/ui/RecordListWindow.h"
 
 class TDM1;
 
@@ -9,13 +9,9 @@ class TDM1;
 class TFzp1 : public RecordListWindow {
     Q_OBJECT
 public:
-    explicit TFzp1(TDM1& dm, QWidget* parent = nullptr);
-    ~TFzp1() override;
+    TFzp1(TDM1& dm, const OperatorSession& session, QWidget* parent = nullptr);
 
     static ListDefinition listDefinition(TDM1& dm);
     // The query dialog TFcxzp1 (按条件查询).
     static ListQuery::Definition queryDefinition();
-
-    // The open gift list, or null: the gift entry dialog refreshes its totals after each save.
-    static TFzp1* openWindow();
 };

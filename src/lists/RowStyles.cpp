@@ -1,4 +1,4 @@
-#include "data/ui/RowStyles.h"
+#include "lists/RowStyles.h"
 
 namespace RowStyles {
 

@@ -1,4 +1,4 @@
-#include "admin/SpreadsheetExport.h"
+#include "sheets/SpreadsheetExport.h"
 
 #include "data/Database.h"
 #include "data/Dataset.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/ListQuery.h"
+#include "lists/ListQuery.h"
 #include "data/SqlText.h"
 
 #include <QDialog>

@@ -1,5 +1,5 @@
-#include "admin/SpreadsheetImport.h"
-#include "admin/ui/TFdr1.h"
+#include "sheets/SpreadsheetImport.h"
+#include "sheets/ui/TFdr1.h"
 #include "data/DM1.h"
 #include "support/MessageRecorder.h"
 #include "support/TestDatabase.h"

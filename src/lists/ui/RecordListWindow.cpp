@@ -1,17 +1,17 @@
-#include "data/ui/RecordListWindow.h"
+#include "lists/ui/RecordListWindow.h"
 
+#include "data/DM1.h"
 #include "data/Database.h"
 #include "data/ui/Command.h"
 #include "data/ui/DatasetView.h"
 #include "data/ui/DialogRunner.h"
 #include "data/ui/Keyboard.h"
 #include "data/ui/Messages.h"
-#include "data/ui/QueryDialog.h"
-#include "admin/ui/GridExport.h"
-#include "admin/ui/TFdr1.h"
-#include "data/DM1.h"
+#include "lists/ui/QueryDialog.h"
 #include "print/PrintForms.h"
 #include "print/ui/TFdyPreview1.h"
+#include "sheets/ui/GridExport.h"
+#include "sheets/ui/TFdr1.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -47,8 +47,9 @@ QWidget* legendSquare(const QColor& colour, QWidget* parent) {
 
 } // namespace
 
-RecordListWindow::RecordListWindow(ListDefinition definition, QWidget* parent)
-    : QWidget(parent), m_def(std::move(definition)) {
+RecordListWindow::RecordListWindow(TDM1& dm, const OperatorSession& session,
+                                   ListDefinition definition, QWidget* parent)
+    : QWidget(parent), m_dm(dm), m_session(session), m_def(std::move(definition)) {
     Q_ASSERT(m_def.dataset);
     setObjectName(m_def.objectName);
     setWindowTitle(m_def.title);
@@ -84,11 +85,21 @@ RecordListWindow::RecordListWindow(ListDefinition definition, QWidget* parent)
 
     buildStatusBar();
     outer->addWidget(m_statusBar);
+    if (m_def.statusFollowsWrites)
+        connect(m_def.dataset, &Dataset::rowsChanged, this, [this] {
+            ::runCommand(this, [this] { refreshStatus(); });
+        });
 
     Keyboard::install(this, nullptr, commandButton(Close));
 }
 
-RecordListWindow::~RecordListWindow() = default;
+RecordListWindow::~RecordListWindow() { releaseRowStyle(); }
+
+void RecordListWindow::releaseRowStyle() {
+    // The colours are this list's; a picker opening the same dataset later shows plain rows.
+    if (m_def.rowStyle && m_def.dataset)
+        m_def.dataset->setRowStyle({});
+}
 
 void RecordListWindow::buildToolBar(QWidget* bar) {
     auto* row = new QHBoxLayout(bar);
@@ -368,15 +379,14 @@ void RecordListWindow::print() {
         return;
     if (m_def.print.form.isEmpty())
         return;
-    TDM1* dm = TDM1::instance();
     const std::optional<PrintForm> form = PrintForms::find(m_def.print.form, m_def.print.title);
-    if (!dm || !form)
+    if (!form)
         return;
     QStringList totals;
     if (!m_def.totals.isEmpty())
         for (const QLabel* l : m_totalPanels)
             totals << l->text();
-    TFdyPreview1::printList(this, *dm, *form, *m_def.dataset, totals);
+    TFdyPreview1::printList(this, m_dm, *form, *m_def.dataset, totals);
 }
 
 void RecordListWindow::exportRows() {
@@ -388,15 +398,14 @@ void RecordListWindow::exportRows() {
 void RecordListWindow::importRows() {
     if (!checkOpen())
         return;
-    TDM1* dm = TDM1::instance();
-    if (!dm || m_def.import.table.isEmpty())
+    if (m_def.import.table.isEmpty())
         return;
     // The templates beside the program are written as .xlsx, the format the program writes.
     QString relative = m_def.import.template_;
     if (relative.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive))
         relative += u'x';
-    const QString path = QDir(dm->db().folder()).filePath(relative);
-    TFdr1 dialog(*dm, m_def.import.caption, m_def.import.table, path, this);
+    const QString path = QDir(m_dm.db().folder()).filePath(relative);
+    TFdr1 dialog(m_dm, m_def.import.caption, m_def.import.table, path, this);
     DialogRunner::exec(dialog);
     // The import leaves the dataset on the whole table, whatever its outcome.
     refreshStatus();
@@ -410,6 +419,7 @@ void RecordListWindow::closeWindow() {
 }
 
 void RecordListWindow::closeEvent(QCloseEvent* event) {
+    releaseRowStyle();
     m_def.dataset->close();
     event->accept();
 }

@@ -1,4 +1,4 @@
-#include "data/ui/QueryDialog.h"
+#include "lists/ui/QueryDialog.h"
 
 #include "core/Clock.h"
 #include "data/ui/Keyboard.h"

@@ -2,7 +2,7 @@
 
 #include "core/Money.h"
 #include "data/Dataset.h"
-#include "data/ListQuery.h"
+#include "lists/ListQuery.h"
 #include "data/SqlText.h"
 #include "data/ui/DatasetView.h"
 
@@ -90,6 +90,9 @@ struct ListDefinition {
     // Statistics: the totals are added up from the result rows instead of a sum query.
     bool totalsFromRows = false;
     QString note; // at the right end, e.g. "默认显示当天数据"
+    // The status bar follows every post and delete on the dataset (an entry dialog's save
+    // included), without a query of its own.
+    bool statusFollowsWrites = false;
 
     // --- commands ---------------------------------------------------------------------------
     QList<ListCommand> toolBar; // in tool-bar order

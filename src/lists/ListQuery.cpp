@@ -1,4 +1,4 @@
-#include "data/ListQuery.h"
+#include "lists/ListQuery.h"
 
 namespace ListQuery {
 

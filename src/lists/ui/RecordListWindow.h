@@ -1,8 +1,9 @@
 #pragma once
 
 #include "core/Money.h"
+#include "core/OperatorSession.h"
 #include "data/ui/Command.h"
-#include "data/ui/ListDefinition.h"
+#include "lists/ui/ListDefinition.h"
 
 #include <QList>
 #include <QWidget>
@@ -14,6 +15,7 @@ class QLabel;
 class QMenu;
 class QStatusBar;
 class QToolButton;
+class TDM1;
 
 // A record list window: the tool bar of its commands with the legend at its left, the grid on
 // the table's shared dataset and the status bar of row count or totals. What it shows and which
@@ -26,10 +28,15 @@ class QToolButton;
 class RecordListWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit RecordListWindow(ListDefinition definition, QWidget* parent = nullptr);
+    // `dm` is the data module the window prints and imports through (the one its dataset
+    // belongs to); `session` is the operator's, kept for the window's commands and dialogs.
+    RecordListWindow(TDM1& dm, const OperatorSession& session, ListDefinition definition,
+                     QWidget* parent = nullptr);
     ~RecordListWindow() override;
 
     const ListDefinition& definition() const { return m_def; }
+    TDM1& dm() const { return m_dm; }
+    const OperatorSession& session() const { return m_session; }
     Dataset& dataset() const { return *m_def.dataset; }
     DatasetView* grid() const { return m_grid; }
 
@@ -92,8 +99,11 @@ private:
     void execute(const ListCommand& command);
     void showPopup(const QPoint& pos);
     QString totalsSelect() const;
+    void releaseRowStyle();
     Money totalFromRows(const ListTotal& total) const;
 
+    TDM1& m_dm;
+    const OperatorSession m_session;
     ListDefinition m_def;
     DatasetView* m_grid = nullptr;
     QStatusBar* m_statusBar = nullptr;

@@ -1,6 +1,6 @@
-#include "admin/ui/GridExport.h"
+#include "sheets/ui/GridExport.h"
 
-#include "admin/SpreadsheetExport.h"
+#include "sheets/SpreadsheetExport.h"
 #include "core/Clock.h"
 #include "data/Database.h"
 #include "data/Dataset.h"

@@ -1,12 +1,12 @@
 #include "core/Clock.h"
 #include "data/DM1.h"
-#include "data/ListQuery.h"
+#include "lists/ListQuery.h"
 #include "data/ui/CodeBox.h"
 #include "data/ui/DatasetView.h"
 #include "data/ui/DialogRunner.h"
-#include "data/ui/QueryDialog.h"
-#include "data/ui/RecordListWindow.h"
-#include "data/ui/RowStyles.h"
+#include "lists/ui/QueryDialog.h"
+#include "lists/ui/RecordListWindow.h"
+#include "lists/RowStyles.h"
 #include "masterdata/ui/TFghs1.h"
 #include "print/ui/TFdyPreview1.h"
 #include "support/MessageRecorder.h"
@@ -175,7 +175,7 @@ private Q_SLOTS:
         addSupplier(ds, QStringLiteral("O'Brien 商行"), QStringLiteral("张三"), QStringLiteral("1"), "");
         addSupplier(ds, QStringLiteral("百分百%食品"), QStringLiteral("李四"), QStringLiteral("2"), "");
         addSupplier(ds, QStringLiteral("华联"), QStringLiteral("王五"), QString(), ""); // no phone at all
-        TFghs1 w(t.dm());
+        TFghs1 w(t.dm(), {});
         QueryDialog dialog(w.definition().query, w.definition().selectLine,
                            [&](const SqlText& q) { return w.runQuery(q); });
         auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("Edit1"));
@@ -268,7 +268,7 @@ private Q_SLOTS:
         addSupplier(ds, QStringLiteral("b"));
         addSupplier(ds, QStringLiteral("a"));
         ds.close();
-        TFghs1 w(t.dm());
+        TFghs1 w(t.dm(), {});
         w.show();
         QVERIFY(ds.isOpen());
         QCOMPARE(ds.sql().lines(), (QStringList{"SELECT * FROM ghs", "order by id"}));
@@ -299,7 +299,7 @@ private Q_SLOTS:
         addPurchase(db, "2010-05-04", "笔", "10", "25.5", "已审核");
         addPurchase(db, "2010-05-04", "纸", "-2", "-4", "未审核");
         addPurchase(db, "2010-05-03", "墨", "7", "70", "已审核");
-        RecordListWindow w(purchases(t.dm()));
+        RecordListWindow w(t.dm(), {}, purchases(t.dm()));
         w.show();
         Dataset& ds = *t.dm().AQcgfx1;
         QCOMPARE(column(ds, "ppgg"), (QStringList{"笔", "纸"}));
@@ -332,7 +332,7 @@ private Q_SLOTS:
 
     void noRowsGivesZeroTotals() {
         TestDatabase t;
-        RecordListWindow w(purchases(t.dm()));
+        RecordListWindow w(t.dm(), {}, purchases(t.dm()));
         w.show();
         QCOMPARE(w.panelText(2), QStringLiteral("0"));
         QCOMPARE(w.panelText(4), QStringLiteral("0"));
@@ -375,7 +375,7 @@ private Q_SLOTS:
         QStringList hooks;
         d.entry = [&](RecordListWindow&, const QString& mode) { hooks << mode; };
         d.reverseAudit = [&](RecordListWindow&) { hooks << "反审"; };
-        RecordListWindow w(d);
+        RecordListWindow w(t.dm(), {}, d);
         w.show();
         if (closed)
             d.dataset->close();
@@ -398,7 +398,7 @@ private Q_SLOTS:
         d.entry = [&](RecordListWindow& w, const QString& mode) {
             modes << mode + ":" + w.dataset().text("ppgg");
         };
-        RecordListWindow w(d);
+        RecordListWindow w(t.dm(), {}, d);
         w.show();
         w.runCommand("修改");
         QCOMPARE(rec.texts(), QStringList{"审核数据不可修改，请先反审！"});
@@ -416,7 +416,7 @@ private Q_SLOTS:
         MessageRecorder rec;
         addPurchase(t.db(), "2010-05-04", "笔", "10", "25.5", "已审核");
         addPurchase(t.db(), "2010-05-04", "纸", "3", "4.25", "已审核");
-        RecordListWindow w(purchases(t.dm()));
+        RecordListWindow w(t.dm(), {}, purchases(t.dm()));
         w.show();
         Dataset& ds = *t.dm().AQcgfx1;
         ds.setCurrentRow(0);
@@ -444,7 +444,7 @@ private Q_SLOTS:
         ds.open();
         addSupplier(ds, "甲厂");
         addSupplier(ds, "乙厂");
-        TFghs1 w(t.dm());
+        TFghs1 w(t.dm(), {});
         w.show();
         w.runCommand("删除");
         QCOMPARE(rec.texts(), QStringList{"确定要删除此厂商么？"});
@@ -459,7 +459,7 @@ private Q_SLOTS:
         ds.open();
         addSupplier(ds, "b", "张三");
         addSupplier(ds, "a", "李四");
-        TFghs1 w(t.dm());
+        TFghs1 w(t.dm(), {});
         w.show();
         w.grid()->clickTitle(ds.fieldIndex("mc"));
         Report shown;
@@ -493,7 +493,7 @@ private Q_SLOTS:
 
     void closingTheWindowClosesItsDataset() {
         TestDatabase t;
-        auto* w = new TFghs1(t.dm());
+        auto* w = new TFghs1(t.dm(), {});
         w->show();
         QVERIFY(t.dm().AQghs1->isOpen());
         QTest::keyClick(w->grid(), Qt::Key_Escape);

@@ -1,6 +1,6 @@
-#include "admin/SpreadsheetImport.h"
+#include "sheets/SpreadsheetImport.h"
 
-#include "admin/XlsxReader.h"
+#include "sheets/XlsxReader.h"
 #include "core/Money.h"
 #include "data/Database.h"
 #include "data/Schema.h"

@@ -1,4 +1,4 @@
-#include "admin/XlsxReader.h"
+#include "sheets/XlsxReader.h"
 
 #include <QFile>
 #include <QXmlStreamReader>

@@ -1,6 +1,6 @@
-#include "admin/ui/TFdr1.h"
+#include "sheets/ui/TFdr1.h"
 
-#include "admin/SpreadsheetImport.h"
+#include "sheets/SpreadsheetImport.h"
 #include "data/DM1.h"
 #include "data/ui/Command.h"
 #include "data/ui/Keyboard.h"
