@@ -2,7 +2,7 @@
 
 #include "core/Money.h"
 #include "core/Refusal.h"
-#include "data/ListQuery.h"
+#include "lists/ListQuery.h"
 #include "data/SqlText.h"
 
 #include <QString>

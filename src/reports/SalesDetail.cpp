@@ -5,10 +5,6 @@
 
 namespace SalesDetail {
 
-QString administrator() { return QStringLiteral("系统管理员"); }
-
-bool showsCost(const QString& operatorName) { return operatorName == administrator(); }
-
 SqlText todaysLines() {
     SqlText q(QStringLiteral("SELECT * FROM xsfx"));
     q.add(QStringLiteral("where rq=?"), Clock::todayText());

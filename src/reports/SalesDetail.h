@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Money.h"
-#include "data/ListQuery.h"
+#include "lists/ListQuery.h"
 #include "data/SqlText.h"
 
 #include <QString>
@@ -11,10 +11,6 @@ class Database;
 // The sales detail list (xsfx, posted by checkout): read-only lines with quantity, amount, cost
 // and gross profit, and their totals computed by the engine.
 namespace SalesDetail {
-
-// Cost and gross profit are shown to the built-in administrator only.
-QString administrator(); // "系统管理员"
-bool showsCost(const QString& operatorName);
 
 // "SELECT * FROM xsfx", "where rq=?" (today), "order by id".
 SqlText todaysLines();

@@ -88,7 +88,6 @@ SqlText detail(Source source, Grouping grouping, const RowKey& row) {
     const QString group = groupField(source, grouping);
     if (!group.isEmpty())
         q.add(QStringLiteral("and %1=?").arg(group), row.fenzu);
-    q.add(QStringLiteral("order by id"));
     return q;
 }
 

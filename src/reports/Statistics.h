@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Money.h"
-#include "data/ListQuery.h"
+#include "lists/ListQuery.h"
 #include "data/SqlText.h"
 
 #include <QString>
@@ -34,8 +34,8 @@ struct RowKey {
     QString txm, ppgg, dw;
     QString fenzu;
 };
-// "SELECT * FROM xsfx" (or cgfx), "where ppgg=?", "and txm=?", "and dw=?", the group condition,
-// "order by id".
+// "SELECT * FROM xsfx" (or cgfx), "where ppgg=?", "and txm=?", "and dw=?" and the group
+// condition; the list that shows them adds its own order.
 SqlText detail(Source source, Grouping grouping, const RowKey& row);
 // The key of the dataset's current statistics row.
 RowKey currentKey(const Dataset& statistics);

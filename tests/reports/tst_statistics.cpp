@@ -85,7 +85,6 @@ private Q_SLOTS:
     void purchaseStatistics();
     void commission();
     void commissionConditions();
-    void onlyTheAdministratorSeesCost();
 };
 
 void TestStatistics::salesStatistics_data() {
@@ -294,12 +293,6 @@ void TestStatistics::commissionConditions() {
     ds.open(Commission::query({QStringLiteral("王五"), false, {}, {}}));
     QCOMPARE(ds.count(), 1);
     QCOMPARE(ds.money("ztc"), m("2.8"));
-}
-
-void TestStatistics::onlyTheAdministratorSeesCost() {
-    QVERIFY(SalesDetail::showsCost(QStringLiteral("系统管理员")));
-    QVERIFY(!SalesDetail::showsCost(QStringLiteral("系统管理员 ")));
-    QVERIFY(!SalesDetail::showsCost(QStringLiteral("收银员")));
 }
 
 QTEST_GUILESS_MAIN(TestStatistics)
