@@ -1,6 +1,11 @@
 // The navigation chart: each label clicks its menu item, a disabled item does nothing, and the
 // menu item 显示业务导航图 carries a check mark while the chart exists.
 #include "app/TFdaohang1.h"
+#include "app/TFmain1.h"
+#include "data/DM1.h"
+#include "members/ui/TFduihuan1.h"
+#include "support/MessageRecorder.h"
+#include "support/TestDatabase.h"
 
 #include <QAction>
 #include <QPointer>
@@ -34,6 +39,8 @@ private Q_SLOTS:
     void labelsClickTheirMenuItems();
     void bannerDoubleClickOpensTheWebSite();
     void checkMarkFollowsTheChart();
+    void inTheMainWindow_data();
+    void inTheMainWindow();
 };
 
 void TestNavigation::labelsClickTheirMenuItems_data() {
@@ -97,6 +104,42 @@ void TestNavigation::checkMarkFollowsTheChart() {
     chart = new TFdaohang1(&owner.widget);
     QVERIFY(mark->isChecked());
     delete chart.data();
+}
+
+void TestNavigation::inTheMainWindow_data() {
+    QTest::addColumn<bool>("permitted");
+    QTest::newRow("with 会员管理") << true;
+    QTest::newRow("without 会员管理") << false;
+}
+
+// The chart as the program opens it: at start, checked in the menu, its 兑换积分 obeying the
+// permission of 积分兑换赠品; closed and reopened from 显示业务导航图.
+void TestNavigation::inTheMainWindow() {
+    QFETCH(bool, permitted);
+    TestDatabase t;
+    MessageRecorder messages;
+    const QString name = QStringLiteral("店员");
+    t.db().exec(QStringLiteral("insert into yhsz (yhmc,yhmm) values(?,'')"), {name});
+    if (permitted)
+        t.db().exec(QStringLiteral("insert into quanxian (yh,qx) values(?,'会员管理')"), {name});
+    t.dm().AQyhsz1->open(SqlText({QStringLiteral("select * from yhsz where yhmc=?")}, {name}));
+    TFmain1 main(t.dm());
+    main.openStartupWindows();
+    main.show();
+    QPointer<TFdaohang1> chart = main.findChild<TFdaohang1*>();
+    QVERIFY(chart);
+    QAction* mark = main.menuAction(QStringLiteral("N806"));
+    QVERIFY(mark->isChecked());
+
+    QTest::mouseClick(chart->findChild<QLabel*>(QStringLiteral("dui")), Qt::LeftButton);
+    QCOMPARE(main.findChild<TFduihuan1*>() != nullptr, permitted);
+
+    chart->close();
+    QTRY_VERIFY(chart.isNull());
+    QVERIFY(!mark->isChecked());
+    mark->trigger();
+    QVERIFY(main.findChild<TFdaohang1*>());
+    QVERIFY(mark->isChecked());
 }
 
 QTEST_MAIN(TestNavigation)
