@@ -7,6 +7,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVBoxLayout>
 #include <QtMath>
 
 namespace {
@@ -111,13 +112,13 @@ protected:
         small.setPointSizeF(9);
         p.setFont(small);
         const struct {
-            qreal x, w;
+            qreal x, w, h;
             const char* text;
-        } lanes[] = {{15, 315, "采购"}, {345, 160, "库存"}, {525, 160, "销售与会员"}};
+        } lanes[] = {{15, 315, 130, "采购"}, {345, 160, 352, "库存"}, {525, 160, 352, "销售与会员"}};
         for (const auto& l : lanes) {
             p.setPen(QPen(QColor(0xb8, 0xc8, 0xda), 1, Qt::DashLine));
             p.setBrush(QColor(255, 255, 255, 120));
-            p.drawRoundedRect(QRectF(l.x, 18, l.w, 352), 10, 10);
+            p.drawRoundedRect(QRectF(l.x, 18, l.w, l.h), 10, 10);
             p.setPen(QColor(0x6a, 0x80, 0x99));
             p.drawText(QRectF(l.x, 20, l.w, 22), Qt::AlignCenter, QString::fromUtf8(l.text));
         }
@@ -141,7 +142,10 @@ protected:
         arrow(p, left(boxOf("dui")), right(boxOf("zp")), QStringLiteral("领取"));
         arrow(p, top(boxOf("sp")), bottom(boxOf("kc")), QStringLiteral("资料"));
 
-        // The help strip at the bottom right.
+        // The help strip at the bottom left, under its caption.
+        p.setPen(QColor(0x6a, 0x80, 0x99));
+        p.drawText(QRectF(30, 276, 290, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("帮助与支持"));
         p.setPen(QPen(QColor(0xb8, 0xc8, 0xda), 1));
         p.setBrush(QColor(255, 255, 255, 160));
         p.drawRoundedRect(QRectF(30, 300, 290, 56), 9, 9);
@@ -225,10 +229,13 @@ TFdaohang1::TFdaohang1(QWidget* menuOwner, QWidget* parent) : QWidget(parent), m
                    Qt::WindowCloseButtonHint);
 
     auto* banner = new Banner(this);
-    banner->move(0, 0);
     banner->onDoubleClick = [this] { trigger(QStringLiteral("N809")); };
     auto* chart = new Chart(this);
-    chart->move(0, BannerHeight);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(banner);
+    column->addWidget(chart);
 
     QFont big = font();
     big.setPointSizeF(12);
