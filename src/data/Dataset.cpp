@@ -384,16 +384,6 @@ MoneySum Dataset::total(const QString& field) const {
     return total;
 }
 
-Money Dataset::sum(const QString& field) const {
-    const int c = fieldIndex(field);
-    Money total;
-    if (c < 0)
-        return total;
-    for (int r = 0; r < count(); ++r)
-        total += money(r, c);
-    return total;
-}
-
 // ---------------------------------------------------------------------------------------------
 // writing
 

@@ -82,10 +82,8 @@ public:
 
     // Visible row whose field equals the text exactly, searching from the first; -1 when none.
     int find(const QString& field, const QString& textValue) const;
-    // Sum of a number field over the visible rows (0 when there are none); throws
-    // MoneyOverflow when it leaves the range.
-    Money sum(const QString& field) const;
-    // The same total, marked as overflowed instead of throwing (status bars).
+    // Sum of a number field over the visible rows (0 when there are none), marked as
+    // overflowed when it leaves Money's range instead of throwing.
     MoneySum total(const QString& field) const;
 
     // --- writing --------------------------------------------------------------------------

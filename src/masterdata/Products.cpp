@@ -185,12 +185,12 @@ ListQuery::Definition queryDefinition() {
 }
 
 StockTotals stockTotals(Database& db, const SqlText& conditions) {
-    const QList<Money> sums =
-        db.sums(conditions.withSelect(QStringLiteral("SELECT sum(kcsl),sum(kcje) FROM sp")));
+    const QList<MoneySum> sums =
+        db.totals(conditions.withSelect(QStringLiteral("SELECT msum(kcsl),msum(kcje) FROM sp")));
     return {sums.value(0), sums.value(1)};
 }
 
-QString stockValueText(Money value, const QString& STkcjg) {
+QString stockValueText(const MoneySum& value, const QString& STkcjg) {
     return STkcjg == QStringLiteral("显示价格") ? value.toShortString() : QString();
 }
 

@@ -81,13 +81,14 @@ ListQuery::Definition queryDefinition();
 QString selectLine();
 
 // Mode "kc" of the query dialog: the stock totals of the conditions (quantity, value).
+// A total out of range is marked, never an engine error.
 struct StockTotals {
-    Money quantity;
-    Money value;
+    MoneySum quantity;
+    MoneySum value;
 };
 StockTotals stockTotals(Database& db, const SqlText& conditions);
 // The stock value total as the stock window shows it: blank unless the operator's stock-price
 // setting STkcjg is "显示价格".
-QString stockValueText(Money value, const QString& STkcjg);
+QString stockValueText(const MoneySum& value, const QString& STkcjg);
 
 } // namespace Products

@@ -75,7 +75,7 @@ Outcome modify(Dataset& zp, const Input& in) {
 Totals totals(const Dataset& zp) {
     if (!zp.isOpen())
         return {};
-    return {zp.sum(QStringLiteral("sl")), zp.sum(QStringLiteral("je"))};
+    return {zp.total(QStringLiteral("sl")), zp.total(QStringLiteral("je"))};
 }
 
 SqlText query(const QString& code, const QString& name, const QString& stockChoice) {

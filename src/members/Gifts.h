@@ -40,10 +40,11 @@ Outcome add(Dataset& zp, const Input& in);
 // Changes the current gift: the same fields and je; no duplicate check.
 Outcome modify(Dataset& zp, const Input& in);
 
-// The sums of sl and je over the rows of the dataset (0 and 0 when closed or empty).
+// The sums of sl and je over the rows of the dataset (0 and 0 when closed or empty); a sum out
+// of range is marked, so the rows stay listable.
 struct Totals {
-    Money sl;
-    Money je;
+    MoneySum sl;
+    MoneySum je;
 };
 Totals totals(const Dataset& zp);
 

@@ -212,7 +212,7 @@ Outcome checkDelete(const Dataset& ds) {
 Totals totalsOf(const Dataset& ds) {
     if (!ds.isOpen())
         return {};
-    return {ds.sum(QStringLiteral("sl")), ds.sum(QStringLiteral("bcjf"))};
+    return {ds.total(QStringLiteral("sl")), ds.total(QStringLiteral("bcjf"))};
 }
 
 SqlText todaysRecords() {

@@ -87,8 +87,8 @@ Outcome checkDelete(const Dataset& redemptions);
 
 // Quantity and points totals of the rows shown (panels 2 and 4).
 struct Totals {
-    Money sl;
-    Money bcjf;
+    MoneySum sl;
+    MoneySum bcjf;
 };
 Totals totalsOf(const Dataset& redemptions);
 

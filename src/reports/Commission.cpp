@@ -24,8 +24,8 @@ SqlText query(const Conditions& c) {
 Totals totalsOf(const Dataset& ds) {
     if (!ds.isOpen())
         return {};
-    return {ds.sum(QStringLiteral("sltc")), ds.sum(QStringLiteral("jetc")),
-            ds.sum(QStringLiteral("ztc"))};
+    return {ds.total(QStringLiteral("sltc")), ds.total(QStringLiteral("jetc")),
+            ds.total(QStringLiteral("ztc"))};
 }
 
 } // namespace Commission

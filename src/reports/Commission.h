@@ -25,7 +25,7 @@ struct Conditions {
 SqlText query(const Conditions& conditions);
 
 struct Totals {
-    Money sltc, jetc, ztc;
+    MoneySum sltc, jetc, ztc;
 };
 Totals totalsOf(const Dataset& result);
 

@@ -40,8 +40,8 @@ SqlText lines(const ListQuery::Input& input) {
 }
 
 Totals totals(Database& db, const SqlText& lines) {
-    const QList<Money> s =
-        db.sums(lines.withSelect(QStringLiteral("SELECT sum(sl),sum(je),sum(cbje),sum(maoli) FROM xsfx")));
+    const QList<MoneySum> s = db.totals(
+        lines.withSelect(QStringLiteral("SELECT msum(sl),msum(je),msum(cbje),msum(maoli) FROM xsfx")));
     return {s.value(0), s.value(1), s.value(2), s.value(3)};
 }
 

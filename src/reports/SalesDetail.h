@@ -19,9 +19,10 @@ ListQuery::Definition queryDefinition();
 // The lines the dialog asks for: "SELECT * FROM xsfx", the conditions, "order by id".
 SqlText lines(const ListQuery::Input& input);
 
-// The sums of sl, je, cbje and maoli over the lines of a query (its conditions only).
+// The sums of sl, je, cbje and maoli over the lines of a query (its conditions only); a sum
+// out of range is marked instead of failing the query.
 struct Totals {
-    Money sl, je, cbje, maoli;
+    MoneySum sl, je, cbje, maoli;
 };
 Totals totals(Database& db, const SqlText& lines);
 

@@ -102,10 +102,8 @@ RowKey currentKey(const Dataset& ds) {
 Totals totalsOf(const Dataset& ds) {
     if (!ds.isOpen())
         return {};
-    const auto sumOf = [&ds](const char* field) {
-        const QString f = QString::fromLatin1(field);
-        return ds.fieldIndex(f) >= 0 ? ds.sum(f) : Money();
-    };
+    // A field the result lacks (cost and profit of purchases) adds up to 0.
+    const auto sumOf = [&ds](const char* field) { return ds.total(QString::fromLatin1(field)); };
     return {sumOf("zsl"), sumOf("zje"), sumOf("zcb"), sumOf("zmaoli")};
 }
 

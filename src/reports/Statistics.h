@@ -42,7 +42,7 @@ RowKey currentKey(const Dataset& statistics);
 
 // Sums over the result rows (zsl, zje, zcb, zmaoli; the last two stay 0 for purchases).
 struct Totals {
-    Money quantity, amount, cost, profit;
+    MoneySum quantity, amount, cost, profit;
 };
 Totals totalsOf(const Dataset& statistics);
 

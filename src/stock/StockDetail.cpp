@@ -64,10 +64,10 @@ SqlText categoryQuery(const QString& node) {
 }
 
 Totals totalsOf(const Dataset& sp) {
-    return {sp.sum(QStringLiteral("kcsl")), sp.sum(QStringLiteral("kcje"))};
+    return {sp.total(QStringLiteral("kcsl")), sp.total(QStringLiteral("kcje"))};
 }
 
-QString valueTotalText(Money value, const QString& STkcjg) {
+QString valueTotalText(const MoneySum& value, const QString& STkcjg) {
     return showsPrices(STkcjg) ? value.toShortString() : QString();
 }
 

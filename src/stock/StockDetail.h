@@ -29,11 +29,11 @@ SqlText categoryQuery(const QString& node);
 // Quantity and value totals of the rows shown; the value total reads empty without STkcjg
 // "显示价格".
 struct Totals {
-    Money quantity;
-    Money value;
+    MoneySum quantity;
+    MoneySum value;
 };
 Totals totalsOf(const Dataset& sp);
-QString valueTotalText(Money value, const QString& STkcjg);
+QString valueTotalText(const MoneySum& value, const QString& STkcjg);
 
 // 归零 before its question: the right ("你无权归零库存！"), the dataset open and not empty.
 Outcome checkZero(const Dataset& sp, const QString& STkcsc);

@@ -221,7 +221,7 @@ Outcome checkModify(const Dataset& ds) {
 }
 
 Totals totalsOf(const Dataset& ds) {
-    return {ds.sum(QStringLiteral("sl")), ds.sum(QStringLiteral("je"))};
+    return {ds.total(QStringLiteral("sl")), ds.total(QStringLiteral("je"))};
 }
 
 QString selectLine(const Book& book) { return QStringLiteral("SELECT * FROM ") + book.table; }

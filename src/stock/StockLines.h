@@ -103,8 +103,8 @@ Outcome checkModify(const Dataset& lines);
 
 // Quantity and amount totals of the rows shown (sl, je).
 struct Totals {
-    Money quantity;
-    Money amount;
+    MoneySum quantity;
+    MoneySum amount;
 };
 Totals totalsOf(const Dataset& lines);
 

@@ -298,7 +298,7 @@ private Q_SLOTS:
         QCOMPARE(ds.count(), 0);
         QCOMPARE(ds.columnCount(), 0);
         QVERIFY_THROWS_EXCEPTION(DbError, ds.text(QStringLiteral("dw")));
-        QCOMPARE(ds.sum(QStringLiteral("dw")), Money());
+        QCOMPARE(ds.total(QStringLiteral("dw")).value(), std::optional(Money()));
     }
 
     void twoViewsShareRowsAndCurrentRow() {

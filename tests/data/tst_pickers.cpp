@@ -1,3 +1,4 @@
+#include "core/Clock.h"
 #include "core/Money.h"
 #include "data/DM1.h"
 #include "data/ui/CategoryTree.h"
@@ -7,14 +8,17 @@
 #include "data/ui/PickerPanel.h"
 #include "data/ui/ProductBrowser.h"
 #include "masterdata/ui/TFghs2.h"
+#include "masterdata/ui/TFsp1.h"
 #include "masterdata/ui/TFsp2.h"
 #include "masterdata/ui/TFyg2.h"
 #include "members/ui/TFkh2.h"
+#include "members/ui/TFtixing1.h"
 #include "members/ui/TFzp2.h"
 #include "support/MessageRecorder.h"
 #include "support/TestDatabase.h"
 
 #include <QBrush>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -93,6 +97,18 @@ QStringList column(const Dataset& ds, const QString& field) {
     for (int r = 0; r < ds.count(); ++r)
         out << ds.text(r, c);
     return out;
+}
+
+// Whether the grid's cells show red text (pure red pixels in its painted viewport).
+bool paintsRed(QAbstractItemView& grid) {
+    const QImage image = grid.viewport()->grab().toImage();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 60 && c.blue() < 60)
+                return true;
+        }
+    return false;
 }
 
 // An entry dialog stand-in with every box any caller has; records each box write in order.
@@ -508,19 +524,42 @@ private Q_SLOTS:
         QCOMPARE(shown, expected);
     }
 
-    void blockedMembersAreRed() {
+    // Row colours belong to the grid that paints them: the member picker's red blocked card is
+    // its own (the birthday list opened after it, which has no rule, shows plain rows), and a
+    // picker opened while the product list is open shows none of that list's red rows.
+    void rowColoursStayWithTheirWindow() {
         TestDatabase t;
+        MessageRecorder messages;
         fillShop(t.db());
-        TFkh2 picker(t.dm(), QStringLiteral("tjxs"), nullptr);
-        picker.show();
-        Dataset& kh = picker.dataset();
-        const auto colour = [&](const char* bm) {
-            const QVariant v = kh.data(kh.index(kh.find(QStringLiteral("bm"), QString::fromLatin1(bm)), 1),
-                                       Qt::ForegroundRole);
-            return v.isValid() ? v.value<QBrush>().color() : QColor();
+        t.db().exec(QStringLiteral("update kh set csrq=?"),
+                    {QStringLiteral("1980") + Clock::today().addDays(2).toString(QStringLiteral("MMdd"))});
+        const auto red = [](const DatasetView& grid, const char* field, const char* key) {
+            const int row = grid.dataset()->find(QString::fromLatin1(field), QString::fromLatin1(key));
+            return row >= 0 && grid.rowColors(row).text == QColor(Qt::red);
         };
-        QCOMPARE(colour("1002"), QColor(Qt::red));
-        QCOMPARE(colour("1001"), QColor());
+        {
+            TFkh2 picker(t.dm(), QStringLiteral("tjxs"), nullptr);
+            picker.show();
+            QVERIFY(red(*picker.panel()->grid(), "bm", "1002"));
+            QVERIFY(!red(*picker.panel()->grid(), "bm", "1001"));
+        }
+        TFtixing1 birthdays(t.dm(), {});
+        birthdays.show();
+        QVERIFY(birthdays.dataset().find(QStringLiteral("bm"), QStringLiteral("1002")) >= 0);
+        for (int r = 0; r < birthdays.dataset().count(); ++r)
+            QVERIFY(!birthdays.grid()->rowColors(r).text);
+
+        TFsp1 products(t.dm(), {});
+        products.show();
+        QVERIFY(red(*products.grid(), "txm", "6902"));
+        TFsp2 picker(t.dm(), QStringLiteral("tjcg"), nullptr);
+        picker.show();
+        QVERIFY(!red(*picker.panel()->grid(), "txm", "6902"));
+        QVERIFY(!picker.panel()->grid()->rowColors(0).background);
+        // The list keeps its colours meanwhile; what each grid paints follows the same rule.
+        QVERIFY(red(*products.grid(), "txm", "6902"));
+        QVERIFY(paintsRed(*products.grid()));
+        QVERIFY(!paintsRed(*picker.panel()->grid()));
     }
 
     void addNewOpensTheRegisteredEntryDialog() {

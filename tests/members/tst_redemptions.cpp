@@ -185,8 +185,8 @@ void TestRedemptions::redeemingMovesGiftStockAtItsCost() {
     QCOMPARE(ds.text("bz"), QStringLiteral(" 备注 "));
     QCOMPARE(ds.money("bcjf"), m("200"));
     const Redemptions::Totals tot = Redemptions::totalsOf(ds);
-    QCOMPARE(tot.sl, m("2"));
-    QCOMPARE(tot.bcjf, m("200"));
+    QCOMPARE(tot.sl.value(), std::optional(m("2")));
+    QCOMPARE(tot.bcjf.value(), std::optional(m("200")));
 }
 
 void TestRedemptions::reverseAuditGivesBackOnce() {

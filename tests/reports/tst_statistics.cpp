@@ -137,7 +137,7 @@ void TestStatistics::salesStatistics() {
     Money q;
     for (int r = 0; r < ds.count(); ++r)
         q += ds.money(r, ds.fieldIndex("zsl"));
-    QCOMPARE(Statistics::totalsOf(ds).quantity, q);
+    QCOMPARE(Statistics::totalsOf(ds).quantity.value(), std::optional(q));
 }
 
 void TestStatistics::salesDetailBehindARow_data() {
@@ -166,7 +166,7 @@ void TestStatistics::salesDetailBehindARow() {
     Dataset& xsfx = *t.dm().AQxsfx1;
     xsfx.open(q);
     QCOMPARE(xsfx.count(), lines);
-    QCOMPARE(SalesDetail::totals(t.db(), q).sl, Money::fromString(quantity));
+    QCOMPARE(SalesDetail::totals(t.db(), q).sl.value(), std::optional(Money::fromString(quantity)));
 }
 
 void TestStatistics::salesDetailQueryAndTotals() {
@@ -179,15 +179,15 @@ void TestStatistics::salesDetailQueryAndTotals() {
     xsfx.open(q);
     QCOMPARE(xsfx.count(), 1);
     const SalesDetail::Totals s = SalesDetail::totals(t.db(), q);
-    QCOMPARE(s.sl, m("-1"));
-    QCOMPARE(s.je, m("-2.5"));
-    QCOMPARE(s.cbje, m("-1.5"));
-    QCOMPARE(s.maoli, m("-1"));
+    QCOMPARE(s.sl.value(), std::optional(m("-1")));
+    QCOMPARE(s.je.value(), std::optional(m("-2.5")));
+    QCOMPARE(s.cbje.value(), std::optional(m("-1.5")));
+    QCOMPARE(s.maoli.value(), std::optional(m("-1")));
 
     // Today (2010-05-04) has no lines: the list opens empty with zero totals.
     xsfx.open(SalesDetail::todaysLines());
     QCOMPARE(xsfx.count(), 0);
-    QCOMPARE(SalesDetail::totals(t.db(), SalesDetail::todaysLines()).je, Money());
+    QCOMPARE(SalesDetail::totals(t.db(), SalesDetail::todaysLines()).je.value(), std::optional(Money()));
 }
 
 void TestStatistics::typedQuotesAreValues() {
@@ -222,8 +222,8 @@ void TestStatistics::purchaseStatistics() {
     QCOMPARE(Statistics::groupTitle(Statistics::Source::Purchases, Statistics::Grouping::Party),
              QStringLiteral("厂商"));
     const Statistics::Totals tot = Statistics::totalsOf(ds);
-    QCOMPARE(tot.quantity, m("13"));
-    QCOMPARE(tot.amount, m("26"));
+    QCOMPARE(tot.quantity.value(), std::optional(m("13")));
+    QCOMPARE(tot.amount.value(), std::optional(m("26")));
 
     ds.open(Statistics::run(Statistics::Source::Purchases, Statistics::Grouping::None,
                             input(QStringLiteral("进货"), {}, true)));
@@ -270,9 +270,9 @@ void TestStatistics::commission() {
     expected.sort();
     QCOMPARE(got, expected);
     const Commission::Totals tot = Commission::totalsOf(ds);
-    QCOMPARE(tot.sltc, m("4.5"));
-    QCOMPARE(tot.jetc, m("1"));
-    QCOMPARE(tot.ztc, m("5.5"));
+    QCOMPARE(tot.sltc.value(), std::optional(m("4.5")));
+    QCOMPARE(tot.jetc.value(), std::optional(m("1")));
+    QCOMPARE(tot.ztc.value(), std::optional(m("5.5")));
 }
 
 void TestStatistics::commissionConditions() {
@@ -287,7 +287,7 @@ void TestStatistics::commissionConditions() {
     Dataset& ds = *t.dm().AQxstj2;
     ds.open(Commission::query({QStringLiteral("王"), true, QDate(2010, 5, 1), QDate(2010, 5, 4)}));
     QCOMPARE(ds.count(), 2);
-    QCOMPARE(Commission::totalsOf(ds).ztc, m("2.8"));
+    QCOMPARE(Commission::totalsOf(ds).ztc.value(), std::optional(m("2.8")));
     ds.open(Commission::query({QStringLiteral("五'"), false, {}, {}}));
     QCOMPARE(ds.count(), 0);
     ds.open(Commission::query({QStringLiteral("王五"), false, {}, {}}));

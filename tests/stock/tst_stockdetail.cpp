@@ -86,8 +86,8 @@ void tst_StockDetail::zeroTouchesOnlyTheRowsShown() {
                                    }));
     // The list shows the zeroed rows.
     QCOMPARE(sp().count(), 3);
-    QCOMPARE(StockDetail::totalsOf(sp()).quantity, Money());
-    QCOMPARE(StockDetail::totalsOf(sp()).value, Money());
+    QCOMPARE(StockDetail::totalsOf(sp()).quantity.value(), std::optional(Money()));
+    QCOMPARE(StockDetail::totalsOf(sp()).value.value(), std::optional(Money()));
 
     // The root node is every product.
     sp().open(StockDetail::categoryQuery(StockDetail::allCategories()));
@@ -150,10 +150,12 @@ void tst_StockDetail::replenish() {
     QCOMPARE(sp().text(QStringLiteral("ppgg")), QStringLiteral("雪碧"));
     const QString shown = products(m_db->db()).at(2).section(u' ', 2, 2);
     QCOMPARE(sp().money(QStringLiteral("kcsl")).toShortString(), shown.section(u'/', 0, 0));
-    QCOMPARE(StockDetail::totalsOf(sp()).quantity,
-             Money::fromRaw(m_db->db().scalar(QStringLiteral("select sum(kcsl) from sp")).toLongLong()));
-    QCOMPARE(StockDetail::totalsOf(sp()).value,
-             Money::fromRaw(m_db->db().scalar(QStringLiteral("select sum(kcje) from sp")).toLongLong()));
+    QCOMPARE(StockDetail::totalsOf(sp()).quantity.value(),
+             std::optional(Money::fromRaw(
+                 m_db->db().scalar(QStringLiteral("select sum(kcsl) from sp")).toLongLong())));
+    QCOMPARE(StockDetail::totalsOf(sp()).value.value(),
+             std::optional(Money::fromRaw(
+                 m_db->db().scalar(QStringLiteral("select sum(kcje) from sp")).toLongLong())));
 }
 
 void tst_StockDetail::convertBoxesIntoPieces() {

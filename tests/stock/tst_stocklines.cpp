@@ -139,8 +139,8 @@ void tst_StockLines::purchaseSaveWritesRecordAndAverageCost() {
     QVERIFY(!StockLines::save(cgfx, StockLines::purchases(), line("3", "-15"), Mode::New));
     QCOMPARE(stock(m_db->db(), Code, Pen, Unit), QStringList{"0/2.67/0.00/文具"});
     const StockLines::Totals totals = StockLines::totalsOf(cgfx);
-    QCOMPARE(totals.quantity, m("-10"));
-    QCOMPARE(totals.amount, m("-35"));
+    QCOMPARE(totals.quantity.value(), std::optional(m("-10")));
+    QCOMPARE(totals.amount.value(), std::optional(m("-35")));
 }
 
 void tst_StockLines::normalisation_data() {
@@ -266,8 +266,8 @@ void tst_StockLines::deleteKeepsStock() {
     cgfx.first();
     cgfx.remove();
     QCOMPARE(stock(m_db->db(), Code, Pen, Unit), QStringList{"16/2.62/42.00/文具"});
-    QCOMPARE(StockLines::totalsOf(cgfx).quantity, m("1"));
-    QCOMPARE(StockLines::totalsOf(cgfx).amount, m("2"));
+    QCOMPARE(StockLines::totalsOf(cgfx).quantity.value(), std::optional(m("1")));
+    QCOMPARE(StockLines::totalsOf(cgfx).amount.value(), std::optional(m("2")));
 }
 
 void tst_StockLines::quoteInNamesIsAnOrdinaryName() {
@@ -422,7 +422,7 @@ void tst_StockLines::queryConditions() {
     ListQuery::appendConditions(q, d, in);
     ds.open(SqlText(q).add(QStringLiteral("order by id")));
     QTEST(ds.count(), "rows");
-    QTEST(ds.sum(QStringLiteral("sl")).toShortString(), "sum");
+    QTEST(ds.total(QStringLiteral("sl")).toShortString(), "sum");
 }
 
 void tst_StockLines::stockTypes_data() {

@@ -3,6 +3,7 @@
 #include "data/Dataset.h"
 #include "data/ui/Command.h"
 
+#include <QBrush>
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -13,7 +14,8 @@
 
 namespace {
 
-// Paints a column's own background under cells that have no row colour of their own.
+// Paints the view's own row colours when it has them, and a column's own background under cells
+// that have no row colour.
 class ColumnBackgroundDelegate : public QStyledItemDelegate {
 public:
     explicit ColumnBackgroundDelegate(DatasetView* view)
@@ -23,7 +25,15 @@ public:
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        const QPalette plain = option->palette;
         QStyledItemDelegate::initStyleOption(option, index);
+        if (m_view->hasOwnRowStyle()) {
+            const Dataset::RowColors c = m_view->rowColors(index.row());
+            option->palette = plain;
+            if (c.text)
+                option->palette.setBrush(QPalette::Text, QBrush(*c.text));
+            option->backgroundBrush = c.background ? QBrush(*c.background) : QBrush();
+        }
         if (colours.isEmpty() || option->backgroundBrush.style() != Qt::NoBrush)
             return;
         const Dataset* ds = m_view->dataset();
@@ -97,6 +107,26 @@ void DatasetView::setDataset(Dataset* dataset) {
     }
     if (old && old->parent() == this)
         old->deleteLater();
+}
+
+void DatasetView::setRowStyle(Dataset::RowStyle style) {
+    m_rowStyle = std::move(style);
+    m_ownRowStyle = true;
+    viewport()->update();
+}
+
+Dataset::RowColors DatasetView::rowColors(int row) const {
+    if (!m_dataset || row < 0 || row >= m_dataset->count())
+        return {};
+    if (m_ownRowStyle)
+        return m_rowStyle ? m_rowStyle(*m_dataset, row) : Dataset::RowColors{};
+    Dataset::RowColors c;
+    const QModelIndex index = m_dataset->index(row, 0);
+    if (const QVariant v = m_dataset->data(index, Qt::ForegroundRole); v.isValid())
+        c.text = v.value<QBrush>().color();
+    if (const QVariant v = m_dataset->data(index, Qt::BackgroundRole); v.isValid())
+        c.background = v.value<QBrush>().color();
+    return c;
 }
 
 void DatasetView::setColumns(const QList<GridColumn>& columns) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Dataset.h"
+
 #include <QColor>
 #include <QHash>
 #include <QList>
@@ -7,8 +9,6 @@
 #include <QTableView>
 
 #include <optional>
-
-class Dataset;
 
 // One column of a grid: the field it shows, its title (the table's caption when empty), whether
 // it is shown, and an optional background for every cell of the column.
@@ -56,6 +56,14 @@ public:
     // dataset's column (the model's section).
     void clickTitle(int column);
 
+    // Row colours of this view alone. Once set (an empty rule too: plain rows) the view paints
+    // with them instead of the dataset's, which belong to the list window that set them: a
+    // picker shows its own colours while a list of the same dataset is open.
+    void setRowStyle(Dataset::RowStyle style);
+    bool hasOwnRowStyle() const { return m_ownRowStyle; }
+    // The colours the view paints the row with: its own rule, else the dataset's.
+    Dataset::RowColors rowColors(int row) const;
+
 Q_SIGNALS:
     // Double-click on a row, or Enter in EnterKey::Chooses mode.
     void rowChosen(int row);
@@ -72,6 +80,8 @@ private:
     QList<GridColumn> m_columns;
     QHash<QString, int> m_widths; // field -> width, kept across queries
     QList<QMetaObject::Connection> m_datasetConnections;
+    Dataset::RowStyle m_rowStyle;
+    bool m_ownRowStyle = false;
     bool m_resetting = false;
     bool m_applying = false;
 };

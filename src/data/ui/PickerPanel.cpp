@@ -28,6 +28,9 @@ PickerPanel::PickerPanel(Dataset* dataset, const Search& searchSetup, QWidget* p
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setEnterKey(DatasetView::EnterKey::Chooses);
     m_grid->setDataset(dataset);
+    // A picker shows its own row colours (none unless it sets a rule), never those of a list
+    // window open on the same dataset.
+    m_grid->setRowStyle({});
     m_grid->installEventFilter(this);
 
     auto* top = new QHBoxLayout;

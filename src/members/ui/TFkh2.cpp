@@ -1,6 +1,7 @@
 #include "members/ui/TFkh2.h"
 
 #include "data/DM1.h"
+#include "data/ui/DatasetView.h"
 #include "data/ui/PickerPanel.h"
 #include "lists/RowStyles.h"
 
@@ -39,8 +40,10 @@ PickerPanel::Search search() {
 TFkh2::TFkh2(TDM1& dm, const QString& xzbj, QWidget* caller, Deliver deliver)
     : PickerDialog(dm, setup(), new PickerPanel(dm.AQkh1, search()), xzbj, caller),
       m_deliver(std::move(deliver)) {
-    // The member list colours the same rows the same way.
-    dm.AQkh1->setRowStyle(RowStyles::redWhenText(QStringLiteral("ztbj"), QStringLiteral("不可用")));
+    // The member list colours the same rows the same way; the rule is the picker's own grid's,
+    // so it leaves the shared dataset (and the next window on it) as it found it.
+    panel()->grid()->setRowStyle(
+        RowStyles::redWhenText(QStringLiteral("ztbj"), QStringLiteral("不可用")));
 }
 
 void TFkh2::deliver(const PickerRoute& route) {
