@@ -207,8 +207,15 @@ void deleteCurrentLine(Dataset& xsc, const QString& dh, Mode mode) {
 Totals totals(const Dataset& xsc) {
     if (!xsc.isOpen())
         return {};
-    return {xsc.sum(QStringLiteral("sl")), xsc.sum(QStringLiteral("je")),
-            xsc.sum(QStringLiteral("bcjf"))};
+    // A document whose total leaves the range cannot be settled: the command stops with the
+    // range message instead of carrying a wrong amount.
+    const auto sum = [&](const char* field) {
+        const std::optional<Money> m = xsc.total(QString::fromLatin1(field)).value();
+        if (!m)
+            throw MoneyOverflow();
+        return *m;
+    };
+    return {sum("sl"), sum("je"), sum("bcjf")};
 }
 
 // --- Numbers, holding, cancelling ----------------------------------------------------------------
