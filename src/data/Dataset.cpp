@@ -9,6 +9,7 @@
 #include <QFont>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <sqlite3.h>
 
@@ -27,8 +28,9 @@ Dataset::Dataset(Database& db, const QString& name, const QString& table, QObjec
             });
     // Rows written inside a transaction that was rolled back are gone from the file: show the
     // file as it is again.
+    // An on-demand statement may have been stopped by the rollback as well.
     connect(&m_db, &Database::rolledBack, this, [this] {
-        if (m_wroteInTransaction && m_open) {
+        if ((m_wroteInTransaction || m_pending) && m_open) {
             m_state = State::Browse;
             m_buffer.clear();
             requery();
@@ -36,6 +38,8 @@ Dataset::Dataset(Database& db, const QString& name, const QString& table, QObjec
         m_wroteInTransaction = false;
     });
     connect(&m_db, &Database::committed, this, [this] { m_wroteInTransaction = false; });
+    // The connection cannot close with a statement in use: the rows read so far stay.
+    connect(&m_db, &Database::aboutToClose, this, [this] { dropPending(); });
 }
 
 Dataset::~Dataset() = default;
@@ -45,13 +49,30 @@ Dataset::~Dataset() = default;
 
 void Dataset::open(const SqlText& text) {
     m_sql = text;
-    open();
+    openWith(Fetch::All);
 }
 
-void Dataset::open() {
-    // Given back before the signals below, whose slots may run the same text.
-    std::optional<CachedStatement> stmt(std::in_place, m_db, m_sql.text());
+void Dataset::open(const SqlText& text, Fetch fetch) {
+    m_sql = text;
+    openWith(fetch);
+}
+
+void Dataset::open() { openWith(Fetch::All); }
+
+namespace {
+// The first screen of an on-demand list, then the rows read per scroll to the end: small enough
+// that neither is felt, large enough that a scroll bar dragged down reads few pages.
+constexpr int FirstPage = 200;
+constexpr int NextPage = 1000;
+} // namespace
+
+void Dataset::openWith(Fetch fetch) {
+    // Given back before the signals below, whose slots may run the same text; an on-demand
+    // statement is kept instead until its last row has been read.
+    auto stmt = std::make_unique<CachedStatement>(m_db, m_sql.text());
     sqlite3_stmt* const st = stmt->get();
+    if (!st)
+        throw DbError(QStringLiteral("数据集 %1 的查询为空").arg(m_name));
     Database::bindValues(st, m_sql.binds(), m_sql.text());
 
     beginResetModel();
@@ -80,27 +101,37 @@ void Dataset::open() {
     }
     m_data.resize(size_t(n));
 
+    const int limit = fetch == Fetch::OnDemand ? FirstPage : INT_MAX;
     int phys = 0;
     try {
-        for (; rc == SQLITE_ROW; rc = sqlite3_step(st))
+        while (rc == SQLITE_ROW && phys < limit) {
             loadRow(st, phys++);
+            rc = sqlite3_step(st);
+        }
     } catch (...) {
         resetRows();
         endResetModel();
         throw;
     }
-    if (rc != SQLITE_DONE) {
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
         const QString why = QString::fromUtf8(sqlite3_errmsg(m_db.handle()));
         resetRows();
         endResetModel();
         throw DbError(why);
     }
-    stmt.reset();
+    if (rc == SQLITE_ROW) { // stopped at the page's end with the next row stepped to
+        m_pending = std::move(stmt);
+        m_pendingRc = rc;
+    } else {
+        stmt.reset();
+    }
+    m_fetch = fetch;
     m_physicalRows = phys;
     m_order.resize(size_t(phys));
     for (int i = 0; i < phys; ++i)
         m_order[size_t(i)] = i;
-    trimStorage();
+    if (!m_pending)
+        trimStorage();
     m_open = true;
     m_sortOrder.clear();
     m_current = phys > 0 ? 0 : -1;
@@ -109,6 +140,92 @@ void Dataset::open() {
     syncSelection();
     Q_EMIT opened();
     Q_EMIT currentRowChanged(m_current);
+}
+
+void Dataset::fetchRows(int rows) {
+    if (!m_pending)
+        return;
+    sqlite3_stmt* const st = m_pending->get();
+    const int first = m_physicalRows;
+    int phys = first;
+    int rc = m_pendingRc;
+    QString why;
+    try {
+        while (rc == SQLITE_ROW && (rows < 0 || phys - first < rows)) {
+            loadRow(st, phys);
+            ++phys;
+            rc = sqlite3_step(st);
+        }
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            why = QString::fromUtf8(sqlite3_errmsg(m_db.handle()));
+    } catch (const std::exception&) {
+        why = QStringLiteral("数据集 %1 读取失败").arg(m_name);
+    }
+    if (!why.isEmpty()) {
+        // A row read in part leaves its columns uneven: drop it.
+        for (ColumnData& d : m_data) {
+            if (d.numbers.size() > size_t(phys))
+                d.numbers.resize(size_t(phys));
+            if (d.texts.size() > size_t(phys))
+                d.texts.resize(size_t(phys));
+        }
+    }
+    if (rc == SQLITE_ROW && why.isEmpty())
+        m_pendingRc = rc;
+    else
+        dropPending();
+    if (phys > first) {
+        const int row = count();
+        beginInsertRows({}, row, row + (phys - first) - 1);
+        m_physicalRows = phys;
+        for (int p = first; p < phys; ++p)
+            m_order.push_back(p);
+        endInsertRows();
+    }
+    if (!why.isEmpty())
+        throw DbError(why);
+}
+
+void Dataset::fetchAll() { fetchRows(-1); }
+
+void Dataset::ensureAll() const {
+    // Reading on is not a visible change of the dataset's contents, only of how much of them
+    // is held, so const readers may do it.
+    if (m_pending)
+        const_cast<Dataset*>(this)->fetchRows(-1);
+}
+
+void Dataset::dropPending() {
+    m_pending.reset();
+    m_pendingRc = 0;
+}
+
+int Dataset::countAll() const {
+    if (!m_pending)
+        return count();
+    const QString text = QStringLiteral("select count(*) from (%1)").arg(m_sql.text());
+    const CachedStatement stmt(m_db, text);
+    sqlite3_stmt* const st = stmt.get();
+    Database::bindValues(st, m_sql.binds(), text);
+    if (sqlite3_step(st) != SQLITE_ROW)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db.handle())));
+    return int(sqlite3_column_int64(st, 0));
+}
+
+bool Dataset::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && m_pending != nullptr;
+}
+
+void Dataset::fetchMore(const QModelIndex& parent) {
+    if (parent.isValid())
+        return;
+    // Called by the grid while painting or scrolling: a failure ends the reading (the rows read
+    // stay) and must not leave the event handler.
+    try {
+        fetchRows(NextPage);
+    } catch (...) {
+        dropPending();
+    }
 }
 
 void Dataset::loadRow(void* stmtPtr, int phys) {
@@ -148,6 +265,7 @@ void Dataset::storeText(int column, int phys, const char* data, int bytes, bool 
 }
 
 void Dataset::resetRows(bool keepStorage) {
+    dropPending();
     m_columns.clear();
     m_columnIndex.clear();
     if (keepStorage) {
@@ -200,7 +318,9 @@ void Dataset::close() {
 
 void Dataset::requery() {
     const int keep = m_current;
-    open();
+    openWith(m_fetch);
+    if (keep >= count() && m_pending)
+        fetchRows(keep + 1 - count());
     if (keep >= 0 && !m_order.empty())
         setCurrentRow(std::min(keep, count() - 1));
 }
@@ -219,6 +339,8 @@ void Dataset::syncSelection() {
 }
 
 void Dataset::setCurrentRow(int row) {
+    if (row >= count() && m_pending)
+        fetchRows(row + 1 - count());
     if (row < 0 || row >= count())
         return;
     m_current = row;
@@ -234,6 +356,8 @@ void Dataset::first() {
 }
 
 void Dataset::next() {
+    if (m_current + 1 >= count() && m_pending)
+        fetchRows(NextPage);
     if (m_current + 1 < count())
         setCurrentRow(m_current + 1);
     else
@@ -241,6 +365,7 @@ void Dataset::next() {
 }
 
 void Dataset::last() {
+    ensureAll();
     if (!m_order.empty())
         setCurrentRow(count() - 1);
 }
@@ -364,6 +489,7 @@ bool Dataset::isMoneyField(int column) const {
 }
 
 int Dataset::find(const QString& field, const QString& textValue) const {
+    ensureAll();
     const int c = fieldIndex(field);
     if (c < 0)
         return -1;
@@ -374,6 +500,7 @@ int Dataset::find(const QString& field, const QString& textValue) const {
 }
 
 MoneySum Dataset::total(const QString& field) const {
+    ensureAll();
     const int c = fieldIndex(field);
     MoneySum total;
     if (c < 0)
@@ -385,6 +512,7 @@ MoneySum Dataset::total(const QString& field) const {
 }
 
 Money Dataset::sum(const QString& field) const {
+    ensureAll();
     const int c = fieldIndex(field);
     Money total;
     if (c < 0)
@@ -404,6 +532,9 @@ void Dataset::noteWrite() {
 
 void Dataset::append() {
     requireOpen("新增记录");
+    // The posted row goes to the end, after every row of the result, and a statement still
+    // reading the table could meet it again.
+    ensureAll();
     if (m_state != State::Browse)
         cancel();
     m_state = State::Inserting;
@@ -412,6 +543,7 @@ void Dataset::append() {
 
 void Dataset::edit() {
     requireCurrent("修改记录");
+    ensureAll();
     if (m_state == State::Editing)
         return;
     m_state = State::Editing;
@@ -580,6 +712,8 @@ void Dataset::remove() {
 // sort
 
 void Dataset::setSortOrder(const QString& order) {
+    // Sorted in memory like every list: the whole result is read first.
+    ensureAll();
     m_sortOrder = order.trimmed();
     applySort();
 }

@@ -10,10 +10,12 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+class CachedStatement;
 class Database;
 
 // A shared cursor on one table: the SQL text (lines and bound values), the rows of its last
@@ -49,6 +51,20 @@ public:
     void open();
     // Sets the text and opens it.
     void open(const SqlText& text);
+    // Reading on demand, for lists that may hold hundreds of thousands of rows: open reads only
+    // the first page and keeps the statement; further rows are read as the grid scrolls to them
+    // (canFetchMore/fetchMore), as next() or setCurrentRow() reach them, or all at once by
+    // fetchAll(). count() is the number of rows read so far; countAll() counts in SQL. Whatever
+    // needs every row (last, find, sum, total, a sort, writing) reads the rest first. The mode
+    // lasts until the next open() without it; requery() keeps it.
+    enum class Fetch { All, OnDemand };
+    void open(const SqlText& text, Fetch fetch);
+    Fetch fetchMode() const { return m_fetch; }
+    // True while rows of the result are still unread.
+    bool hasUnreadRows() const { return m_pending != nullptr; }
+    void fetchAll();
+    // Rows of the whole result: count() once every row is read, else select count(*) of the text.
+    int countAll() const;
     void close();
     bool isOpen() const { return m_open; }
     // Runs the same text again and keeps the current row's position where it can.
@@ -133,6 +149,8 @@ public:
     QItemSelectionModel* selectionModel() { return &m_selection; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
@@ -180,6 +198,13 @@ private:
     void resetRows(bool keepStorage = false);
     void trimStorage();
     void applySort();
+    void openWith(Fetch fetch);
+    // Reads up to `rows` more rows of the kept statement (all when negative); the statement is
+    // finalized at the end of the result. Throws DbError when the engine fails.
+    void fetchRows(int rows);
+    // Every row read, for the callers that need them all (const callers read through it too).
+    void ensureAll() const;
+    void dropPending();
     const QVariant* buffered(const QString& field) const;
     void noteWrite();
     void syncSelection();
@@ -210,4 +235,8 @@ private:
     QItemSelectionModel m_selection;
     bool m_syncing = false;
     bool m_wroteInTransaction = false;
+
+    Fetch m_fetch = Fetch::All;
+    std::unique_ptr<CachedStatement> m_pending; // an on-demand result not yet read to its end
+    int m_pendingRc = 0;       // the step result waiting with it (a row already stepped to)
 };
