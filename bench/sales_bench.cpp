@@ -22,6 +22,7 @@
 #include "reports/ui/TFxsfx1.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
@@ -137,6 +138,7 @@ double rawStep(Database& db, const SqlText& q, int* rows) {
 } // namespace
 
 int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     int lines = 1000000, reps = 5;
     QString keep;

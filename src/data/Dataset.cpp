@@ -28,9 +28,8 @@ Dataset::Dataset(Database& db, const QString& name, const QString& table, QObjec
             });
     // Rows written inside a transaction that was rolled back are gone from the file: show the
     // file as it is again.
-    // An on-demand statement may have been stopped by the rollback as well.
     connect(&m_db, &Database::rolledBack, this, [this] {
-        if ((m_wroteInTransaction || m_pending) && m_open) {
+        if (m_wroteInTransaction && m_open) {
             m_state = State::Browse;
             m_buffer.clear();
             requery();
@@ -38,8 +37,6 @@ Dataset::Dataset(Database& db, const QString& name, const QString& table, QObjec
         m_wroteInTransaction = false;
     });
     connect(&m_db, &Database::committed, this, [this] { m_wroteInTransaction = false; });
-    // The connection cannot close with a statement in use: the rows read so far stay.
-    connect(&m_db, &Database::aboutToClose, this, [this] { dropPending(); });
 }
 
 Dataset::~Dataset() = default;
@@ -66,14 +63,28 @@ constexpr int FirstPage = 200;
 constexpr int NextPage = 1000;
 } // namespace
 
+QString Dataset::pageText() const {
+    QStringList base = m_sql.lines();
+    base.removeLast(); // "order by id"
+    return QStringLiteral("SELECT * FROM (\n%1\n) WHERE id>? ORDER BY id LIMIT ?")
+        .arg(base.join(u'\n'));
+}
+
 void Dataset::openWith(Fetch fetch) {
-    // Given back before the signals below, whose slots may run the same text; an on-demand
-    // statement is kept instead until its last row has been read.
-    auto stmt = std::make_unique<CachedStatement>(m_db, m_sql.text());
+    const bool paged =
+        fetch == Fetch::OnDemand && !m_sql.lines().isEmpty() &&
+        m_sql.lines().last().simplified().compare(QLatin1String("order by id"),
+                                                  Qt::CaseInsensitive) == 0;
+    const QString text = paged ? pageText() : m_sql.text();
+    QVariantList binds = m_sql.binds();
+    if (paged)
+        binds << QVariant(qint64(INT64_MIN)) << QVariant(FirstPage);
+    // Given back before the signals below, whose slots may run the same text.
+    std::optional<CachedStatement> stmt(std::in_place, m_db, text);
     sqlite3_stmt* const st = stmt->get();
     if (!st)
         throw DbError(QStringLiteral("数据集 %1 的查询为空").arg(m_name));
-    Database::bindValues(st, m_sql.binds(), m_sql.text());
+    Database::bindValues(st, binds, text);
 
     beginResetModel();
     resetRows(true);
@@ -101,31 +112,26 @@ void Dataset::openWith(Fetch fetch) {
     }
     m_data.resize(size_t(n));
 
-    const int limit = fetch == Fetch::OnDemand ? FirstPage : INT_MAX;
     int phys = 0;
     try {
-        while (rc == SQLITE_ROW && phys < limit) {
+        for (; rc == SQLITE_ROW; rc = sqlite3_step(st))
             loadRow(st, phys++);
-            rc = sqlite3_step(st);
-        }
     } catch (...) {
         resetRows();
         endResetModel();
         throw;
     }
-    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+    if (rc != SQLITE_DONE) {
         const QString why = QString::fromUtf8(sqlite3_errmsg(m_db.handle()));
         resetRows();
         endResetModel();
         throw DbError(why);
     }
-    if (rc == SQLITE_ROW) { // stopped at the page's end with the next row stepped to
-        m_pending = std::move(stmt);
-        m_pendingRc = rc;
-    } else {
-        stmt.reset();
-    }
+    stmt.reset();
     m_fetch = fetch;
+    m_pending = paged && phys == FirstPage && m_idColumn >= 0;
+    if (m_pending)
+        m_lastId = m_data[size_t(m_idColumn)].numbers[size_t(phys - 1)];
     m_physicalRows = phys;
     m_order.resize(size_t(phys));
     for (int i = 0; i < phys; ++i)
@@ -145,35 +151,47 @@ void Dataset::openWith(Fetch fetch) {
 void Dataset::fetchRows(int rows) {
     if (!m_pending)
         return;
-    sqlite3_stmt* const st = m_pending->get();
     const int first = m_physicalRows;
     int phys = first;
-    int rc = m_pendingRc;
     QString why;
-    try {
-        while (rc == SQLITE_ROW && (rows < 0 || phys - first < rows)) {
-            loadRow(st, phys);
-            ++phys;
-            rc = sqlite3_step(st);
+    const QString text = pageText();
+    while (m_pending && (rows < 0 || phys - first < rows)) {
+        // Reading everything goes in large pages: each page is one more statement.
+        const int want = rows < 0 ? 50000 : rows - (phys - first);
+        int got = 0;
+        try {
+            const CachedStatement stmt(m_db, text);
+            sqlite3_stmt* const st = stmt.get();
+            QVariantList binds = m_sql.binds();
+            binds << QVariant(m_lastId) << QVariant(want);
+            Database::bindValues(st, binds, text);
+            int rc;
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+                loadRow(st, phys);
+                m_lastId = m_data[size_t(m_idColumn)].numbers[size_t(phys)];
+                ++phys;
+                ++got;
+            }
+            if (rc != SQLITE_DONE)
+                why = QString::fromUtf8(sqlite3_errmsg(m_db.handle()));
+        } catch (const DbError& e) {
+            why = e.message();
+        } catch (const std::exception&) {
+            why = QStringLiteral("数据集 %1 读取失败").arg(m_name);
         }
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-            why = QString::fromUtf8(sqlite3_errmsg(m_db.handle()));
-    } catch (const std::exception&) {
-        why = QStringLiteral("数据集 %1 读取失败").arg(m_name);
-    }
-    if (!why.isEmpty()) {
-        // A row read in part leaves its columns uneven: drop it.
-        for (ColumnData& d : m_data) {
-            if (d.numbers.size() > size_t(phys))
-                d.numbers.resize(size_t(phys));
-            if (d.texts.size() > size_t(phys))
-                d.texts.resize(size_t(phys));
+        if (!why.isEmpty()) {
+            // A row read in part leaves its columns uneven: drop it.
+            for (ColumnData& d : m_data) {
+                if (d.numbers.size() > size_t(phys))
+                    d.numbers.resize(size_t(phys));
+                if (d.texts.size() > size_t(phys))
+                    d.texts.resize(size_t(phys));
+            }
+            break;
         }
+        if (got < want)
+            m_pending = false;
     }
-    if (rc == SQLITE_ROW && why.isEmpty())
-        m_pendingRc = rc;
-    else
-        dropPending();
     if (phys > first) {
         const int row = count();
         beginInsertRows({}, row, row + (phys - first) - 1);
@@ -195,10 +213,7 @@ void Dataset::ensureAll() const {
         const_cast<Dataset*>(this)->fetchRows(-1);
 }
 
-void Dataset::dropPending() {
-    m_pending.reset();
-    m_pendingRc = 0;
-}
+void Dataset::dropPending() { m_pending = false; }
 
 int Dataset::countAll() const {
     if (!m_pending)
@@ -213,18 +228,17 @@ int Dataset::countAll() const {
 }
 
 bool Dataset::canFetchMore(const QModelIndex& parent) const {
-    return !parent.isValid() && m_pending != nullptr;
+    return !parent.isValid() && m_pending;
 }
 
 void Dataset::fetchMore(const QModelIndex& parent) {
     if (parent.isValid())
         return;
-    // Called by the grid while painting or scrolling: a failure ends the reading (the rows read
-    // stay) and must not leave the event handler.
+    // Called by the grid while painting or scrolling: a failure must not leave the event
+    // handler; the rows read stay and the next scroll tries again.
     try {
         fetchRows(NextPage);
     } catch (...) {
-        dropPending();
     }
 }
 

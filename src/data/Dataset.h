@@ -10,12 +10,10 @@
 #include <QString>
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-class CachedStatement;
 class Database;
 
 // A shared cursor on one table: the SQL text (lines and bound values), the rows of its last
@@ -52,16 +50,21 @@ public:
     // Sets the text and opens it.
     void open(const SqlText& text);
     // Reading on demand, for lists that may hold hundreds of thousands of rows: open reads only
-    // the first page and keeps the statement; further rows are read as the grid scrolls to them
-    // (canFetchMore/fetchMore), as next() or setCurrentRow() reach them, or all at once by
-    // fetchAll(). count() is the number of rows read so far; countAll() counts in SQL. Whatever
-    // needs every row (last, find, sum, total, a sort, writing) reads the rest first. The mode
-    // lasts until the next open() without it; requery() keeps it.
+    // the first page; further rows are read as the grid scrolls to them (canFetchMore/
+    // fetchMore), as next() or setCurrentRow() reach them, or all at once by fetchAll().
+    // count() is the number of rows read so far; countAll() counts in SQL. Whatever needs every
+    // row (last, find, sum, total, a sort, writing) reads the rest first. The mode lasts until
+    // the next open() without it; requery() keeps it.
+    //
+    // Pages are keyed by id (each page is "the rows after the last id read"), so no statement
+    // stays open between pages: nothing holds the file, and a rollback or a closed connection
+    // leaves the reading intact. Only a text whose last line is "order by id" is paged; any
+    // other text is read whole.
     enum class Fetch { All, OnDemand };
     void open(const SqlText& text, Fetch fetch);
     Fetch fetchMode() const { return m_fetch; }
     // True while rows of the result are still unread.
-    bool hasUnreadRows() const { return m_pending != nullptr; }
+    bool hasUnreadRows() const { return m_pending; }
     void fetchAll();
     // Rows of the whole result: count() once every row is read, else select count(*) of the text.
     int countAll() const;
@@ -199,12 +202,13 @@ private:
     void trimStorage();
     void applySort();
     void openWith(Fetch fetch);
-    // Reads up to `rows` more rows of the kept statement (all when negative); the statement is
-    // finalized at the end of the result. Throws DbError when the engine fails.
+    // Reads up to `rows` more rows (all when negative), page by page after the last id read.
+    // Throws DbError when the engine fails; the rows read stay.
     void fetchRows(int rows);
     // Every row read, for the callers that need them all (const callers read through it too).
     void ensureAll() const;
     void dropPending();
+    QString pageText() const;
     const QVariant* buffered(const QString& field) const;
     void noteWrite();
     void syncSelection();
@@ -237,6 +241,6 @@ private:
     bool m_wroteInTransaction = false;
 
     Fetch m_fetch = Fetch::All;
-    std::unique_ptr<CachedStatement> m_pending; // an on-demand result not yet read to its end
-    int m_pendingRc = 0;       // the step result waiting with it (a row already stepped to)
+    bool m_pending = false; // an on-demand result not yet read to its end
+    qint64 m_lastId = 0;    // the id of the last row read from it
 };

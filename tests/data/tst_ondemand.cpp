@@ -161,12 +161,20 @@ private Q_SLOTS:
         ds.fetchAll();
         QCOMPARE(ds.count(), Lines);
 
-        // Closing the connection ends the reading; the rows read stay.
+        // No statement is held between pages: the connection may close (a backup does) and the
+        // next page reopens it.
         ds.open(allLines(), Dataset::Fetch::OnDemand);
-        const int read = ds.count();
         t.db().close();
+        QVERIFY(ds.hasUnreadRows());
+        ds.fetchAll();
+        QCOMPARE(ds.count(), Lines);
+        QCOMPARE(ds.text(Lines - 1, ds.fieldIndex(QStringLiteral("dh"))), QStringLiteral("XS%1").arg(Lines));
+
+        // A text in another order than by id is read whole.
+        ds.open(SqlText(QStringLiteral("SELECT * FROM xsfx")).add(QStringLiteral("order by je desc")),
+                Dataset::Fetch::OnDemand);
+        QCOMPARE(ds.count(), Lines);
         QVERIFY(!ds.hasUnreadRows());
-        QCOMPARE(ds.count(), read);
     }
 
     void salesDetailListTotalsComeFromSql() {
