@@ -7,7 +7,7 @@
 // same statement stepped through raw SQLite (reading every column) is the floor it is compared
 // with.
 //
-//   picker-bench [--products N] [--reps N] [--keep DIR]
+//   picker-bench [--products N] [--reps N] [--keep DIR] [--fetch all]
 //
 // --keep DIR reuses the database in DIR (generating it there first when there is none).
 
@@ -157,6 +157,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     int products = 100000, reps = 5;
     QString keep;
+    bool readWhole = false;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--products"))
@@ -165,6 +166,8 @@ int main(int argc, char** argv) {
             reps = std::max(1, args[i + 1].toInt());
         else if (args[i] == QLatin1String("--keep"))
             keep = args[i + 1];
+        else if (args[i] == QLatin1String("--fetch"))
+            readWhole = args[i + 1] == QLatin1String("all");
     }
     QTemporaryDir tmp;
     const QString folder = keep.isEmpty() ? tmp.path() : keep;
@@ -183,6 +186,8 @@ int main(int argc, char** argv) {
     }
 
     TFsp2 picker(dm, QStringLiteral("tjcg"), nullptr);
+    if (readWhole) // the picker as it was: every matching row read on each keystroke
+        picker.panel()->setFetch(Dataset::Fetch::All);
     picker.resize(1000, 600);
     t0 = Clock::now();
     const double showCpu = cpuMs();

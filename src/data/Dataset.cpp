@@ -9,6 +9,7 @@
 #include <QFont>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <sqlite3.h>
 
@@ -45,14 +46,45 @@ Dataset::~Dataset() = default;
 
 void Dataset::open(const SqlText& text) {
     m_sql = text;
-    open();
+    openWith(Fetch::All);
 }
 
-void Dataset::open() {
+void Dataset::open(const SqlText& text, Fetch fetch) {
+    m_sql = text;
+    openWith(fetch);
+}
+
+void Dataset::open() { openWith(Fetch::All); }
+
+namespace {
+// The first screen of an on-demand list, then the rows read per scroll to the end: small enough
+// that neither is felt, large enough that a scroll bar dragged down reads few pages.
+constexpr int FirstPage = 200;
+constexpr int NextPage = 1000;
+} // namespace
+
+QString Dataset::pageText() const {
+    QStringList base = m_sql.lines();
+    base.removeLast(); // "order by id"
+    return QStringLiteral("SELECT * FROM (\n%1\n) WHERE id>? ORDER BY id LIMIT ?")
+        .arg(base.join(u'\n'));
+}
+
+void Dataset::openWith(Fetch fetch) {
+    const bool paged =
+        fetch == Fetch::OnDemand && !m_sql.lines().isEmpty() &&
+        m_sql.lines().last().simplified().compare(QLatin1String("order by id"),
+                                                  Qt::CaseInsensitive) == 0;
+    const QString text = paged ? pageText() : m_sql.text();
+    QVariantList binds = m_sql.binds();
+    if (paged)
+        binds << QVariant(qint64(INT64_MIN)) << QVariant(FirstPage);
     // Given back before the signals below, whose slots may run the same text.
-    std::optional<CachedStatement> stmt(std::in_place, m_db, m_sql.text());
+    std::optional<CachedStatement> stmt(std::in_place, m_db, text);
     sqlite3_stmt* const st = stmt->get();
-    Database::bindValues(st, m_sql.binds(), m_sql.text());
+    if (!st)
+        throw DbError(QStringLiteral("数据集 %1 的查询为空").arg(m_name));
+    Database::bindValues(st, binds, text);
 
     beginResetModel();
     resetRows(true);
@@ -96,11 +128,16 @@ void Dataset::open() {
         throw DbError(why);
     }
     stmt.reset();
+    m_fetch = fetch;
+    m_pending = paged && phys == FirstPage && m_idColumn >= 0;
+    if (m_pending)
+        m_lastId = m_data[size_t(m_idColumn)].numbers[size_t(phys - 1)];
     m_physicalRows = phys;
     m_order.resize(size_t(phys));
     for (int i = 0; i < phys; ++i)
         m_order[size_t(i)] = i;
-    trimStorage();
+    if (!m_pending)
+        trimStorage();
     m_open = true;
     m_sortOrder.clear();
     m_current = phys > 0 ? 0 : -1;
@@ -109,6 +146,100 @@ void Dataset::open() {
     syncSelection();
     Q_EMIT opened();
     Q_EMIT currentRowChanged(m_current);
+}
+
+void Dataset::fetchRows(int rows) {
+    if (!m_pending)
+        return;
+    const int first = m_physicalRows;
+    int phys = first;
+    QString why;
+    const QString text = pageText();
+    while (m_pending && (rows < 0 || phys - first < rows)) {
+        // Reading everything goes in large pages: each page is one more statement.
+        const int want = rows < 0 ? 50000 : rows - (phys - first);
+        int got = 0;
+        try {
+            const CachedStatement stmt(m_db, text);
+            sqlite3_stmt* const st = stmt.get();
+            QVariantList binds = m_sql.binds();
+            binds << QVariant(m_lastId) << QVariant(want);
+            Database::bindValues(st, binds, text);
+            int rc;
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+                loadRow(st, phys);
+                m_lastId = m_data[size_t(m_idColumn)].numbers[size_t(phys)];
+                ++phys;
+                ++got;
+            }
+            if (rc != SQLITE_DONE)
+                why = QString::fromUtf8(sqlite3_errmsg(m_db.handle()));
+        } catch (const DbError& e) {
+            why = e.message();
+        } catch (const std::exception&) {
+            why = QStringLiteral("数据集 %1 读取失败").arg(m_name);
+        }
+        if (!why.isEmpty()) {
+            // A row read in part leaves its columns uneven: drop it.
+            for (ColumnData& d : m_data) {
+                if (d.numbers.size() > size_t(phys))
+                    d.numbers.resize(size_t(phys));
+                if (d.texts.size() > size_t(phys))
+                    d.texts.resize(size_t(phys));
+            }
+            break;
+        }
+        if (got < want)
+            m_pending = false;
+    }
+    if (phys > first) {
+        const int row = count();
+        beginInsertRows({}, row, row + (phys - first) - 1);
+        m_physicalRows = phys;
+        for (int p = first; p < phys; ++p)
+            m_order.push_back(p);
+        endInsertRows();
+    }
+    if (!why.isEmpty())
+        throw DbError(why);
+}
+
+void Dataset::fetchAll() { fetchRows(-1); }
+
+void Dataset::ensureAll() const {
+    // Reading on is not a visible change of the dataset's contents, only of how much of them
+    // is held, so const readers may do it.
+    if (m_pending)
+        const_cast<Dataset*>(this)->fetchRows(-1);
+}
+
+void Dataset::dropPending() { m_pending = false; }
+
+int Dataset::countAll() const {
+    if (!m_pending)
+        return count();
+    const QString text = QStringLiteral("select count(*) from (%1)").arg(m_sql.text());
+    const CachedStatement stmt(m_db, text);
+    sqlite3_stmt* const st = stmt.get();
+    Database::bindValues(st, m_sql.binds(), text);
+    if (sqlite3_step(st) != SQLITE_ROW)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db.handle())));
+    return int(sqlite3_column_int64(st, 0));
+}
+
+bool Dataset::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && m_pending;
+}
+
+void Dataset::fetchMore(const QModelIndex& parent) {
+    if (parent.isValid())
+        return;
+    // Called by the grid while painting or scrolling: a failure must not leave the event
+    // handler; the rows read stay and the next scroll tries again.
+    try {
+        fetchRows(NextPage);
+    } catch (...) {
+    }
 }
 
 void Dataset::loadRow(void* stmtPtr, int phys) {
@@ -148,6 +279,7 @@ void Dataset::storeText(int column, int phys, const char* data, int bytes, bool 
 }
 
 void Dataset::resetRows(bool keepStorage) {
+    dropPending();
     m_columns.clear();
     m_columnIndex.clear();
     if (keepStorage) {
@@ -200,7 +332,9 @@ void Dataset::close() {
 
 void Dataset::requery() {
     const int keep = m_current;
-    open();
+    openWith(m_fetch);
+    if (keep >= count() && m_pending)
+        fetchRows(keep + 1 - count());
     if (keep >= 0 && !m_order.empty())
         setCurrentRow(std::min(keep, count() - 1));
 }
@@ -219,6 +353,8 @@ void Dataset::syncSelection() {
 }
 
 void Dataset::setCurrentRow(int row) {
+    if (row >= count() && m_pending)
+        fetchRows(row + 1 - count());
     if (row < 0 || row >= count())
         return;
     m_current = row;
@@ -234,6 +370,8 @@ void Dataset::first() {
 }
 
 void Dataset::next() {
+    if (m_current + 1 >= count() && m_pending)
+        fetchRows(NextPage);
     if (m_current + 1 < count())
         setCurrentRow(m_current + 1);
     else
@@ -241,6 +379,7 @@ void Dataset::next() {
 }
 
 void Dataset::last() {
+    ensureAll();
     if (!m_order.empty())
         setCurrentRow(count() - 1);
 }
@@ -364,6 +503,7 @@ bool Dataset::isMoneyField(int column) const {
 }
 
 int Dataset::find(const QString& field, const QString& textValue) const {
+    ensureAll();
     const int c = fieldIndex(field);
     if (c < 0)
         return -1;
@@ -374,6 +514,7 @@ int Dataset::find(const QString& field, const QString& textValue) const {
 }
 
 MoneySum Dataset::total(const QString& field) const {
+    ensureAll();
     const int c = fieldIndex(field);
     MoneySum total;
     if (c < 0)
@@ -394,6 +535,9 @@ void Dataset::noteWrite() {
 
 void Dataset::append() {
     requireOpen("新增记录");
+    // The posted row goes to the end, after every row of the result, and a statement still
+    // reading the table could meet it again.
+    ensureAll();
     if (m_state != State::Browse)
         cancel();
     m_state = State::Inserting;
@@ -402,6 +546,7 @@ void Dataset::append() {
 
 void Dataset::edit() {
     requireCurrent("修改记录");
+    ensureAll();
     if (m_state == State::Editing)
         return;
     m_state = State::Editing;
@@ -570,6 +715,8 @@ void Dataset::remove() {
 // sort
 
 void Dataset::setSortOrder(const QString& order) {
+    // Sorted in memory like every list: the whole result is read first.
+    ensureAll();
     m_sortOrder = order.trimmed();
     applySort();
 }

@@ -49,6 +49,25 @@ public:
     void open();
     // Sets the text and opens it.
     void open(const SqlText& text);
+    // Reading on demand, for lists that may hold hundreds of thousands of rows: open reads only
+    // the first page; further rows are read as the grid scrolls to them (canFetchMore/
+    // fetchMore), as next() or setCurrentRow() reach them, or all at once by fetchAll().
+    // count() is the number of rows read so far; countAll() counts in SQL. Whatever needs every
+    // row (last, find, sum, total, a sort, writing) reads the rest first. The mode lasts until
+    // the next open() without it; requery() keeps it.
+    //
+    // Pages are keyed by id (each page is "the rows after the last id read"), so no statement
+    // stays open between pages: nothing holds the file, and a rollback or a closed connection
+    // leaves the reading intact. Only a text whose last line is "order by id" is paged; any
+    // other text is read whole.
+    enum class Fetch { All, OnDemand };
+    void open(const SqlText& text, Fetch fetch);
+    Fetch fetchMode() const { return m_fetch; }
+    // True while rows of the result are still unread.
+    bool hasUnreadRows() const { return m_pending; }
+    void fetchAll();
+    // Rows of the whole result: count() once every row is read, else select count(*) of the text.
+    int countAll() const;
     void close();
     bool isOpen() const { return m_open; }
     // Runs the same text again and keeps the current row's position where it can.
@@ -131,6 +150,8 @@ public:
     QItemSelectionModel* selectionModel() { return &m_selection; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
@@ -178,6 +199,14 @@ private:
     void resetRows(bool keepStorage = false);
     void trimStorage();
     void applySort();
+    void openWith(Fetch fetch);
+    // Reads up to `rows` more rows (all when negative), page by page after the last id read.
+    // Throws DbError when the engine fails; the rows read stay.
+    void fetchRows(int rows);
+    // Every row read, for the callers that need them all (const callers read through it too).
+    void ensureAll() const;
+    void dropPending();
+    QString pageText() const;
     const QVariant* buffered(const QString& field) const;
     void noteWrite();
     void syncSelection();
@@ -208,4 +237,8 @@ private:
     QItemSelectionModel m_selection;
     bool m_syncing = false;
     bool m_wroteInTransaction = false;
+
+    Fetch m_fetch = Fetch::All;
+    bool m_pending = false; // an on-demand result not yet read to its end
+    qint64 m_lastId = 0;    // the id of the last row read from it
 };

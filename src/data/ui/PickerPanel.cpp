@@ -67,7 +67,7 @@ SqlText PickerPanel::query() const {
 
 bool PickerPanel::search() {
     const SqlText q = query();
-    return runCommand(this, [&] { m_dataset->open(q); });
+    return runCommand(this, [&] { m_dataset->open(q, m_fetch); });
 }
 
 bool PickerPanel::reset() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Dataset.h"
 #include "data/SqlText.h"
 
 #include <QWidget>
@@ -37,6 +38,10 @@ public:
     QLineEdit* box1() const { return m_box1; }
     QLineEdit* box2() const { return m_box2; }
     DatasetView* grid() const { return m_grid; }
+    // Pickers over tables of many thousands of rows (products) read their rows as the grid
+    // scrolls to them.
+    void setFetch(Dataset::Fetch fetch) { m_fetch = fetch; }
+    Dataset::Fetch fetch() const { return m_fetch; }
 
     // The query of the boxes' current texts.
     SqlText query() const;
@@ -59,6 +64,7 @@ protected:
 private:
     Dataset* m_dataset;
     Search m_search;
+    Dataset::Fetch m_fetch = Dataset::Fetch::All;
     QLabel* m_label1;
     QLabel* m_label2;
     QLineEdit* m_box1;

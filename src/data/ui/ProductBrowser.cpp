@@ -43,7 +43,7 @@ bool ProductBrowser::showCategory(const QString& category) {
 
 bool ProductBrowser::showRows(const SqlText& query) {
     clearBoxes();
-    const bool ok = runCommand(this, [&] { dataset()->open(query); });
+    const bool ok = runCommand(this, [&] { dataset()->open(query, fetch()); });
     grid()->setFocus();
     return ok;
 }

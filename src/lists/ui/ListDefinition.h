@@ -76,6 +76,10 @@ struct ListDefinition {
     QString orderLine = QStringLiteral("order by id");
     // Statistics windows show nothing until 统计.
     bool openOnShow = true;
+    // Lists that may hold hundreds of thousands of rows (a year of sales lines) read their rows
+    // as the grid scrolls to them; the totals come from SQL as always, the row count from a
+    // count query. Printing and exporting read the rest first.
+    bool readOnDemand = false;
 
     // --- grid -------------------------------------------------------------------------------
     QList<GridColumn> columns; // empty: every field but the id

@@ -208,7 +208,8 @@ bool RecordListWindow::runQuery(const SqlText& conditions) {
         SqlText rows = conditions;
         if (!m_def.orderLine.isEmpty())
             rows.add(m_def.orderLine);
-        m_def.dataset->open(rows);
+        m_def.dataset->open(rows, m_def.readOnDemand ? Dataset::Fetch::OnDemand
+                                                     : Dataset::Fetch::All);
         if (m_def.totals.isEmpty() || m_def.totalsFromRows)
             refreshStatus();
     });
@@ -239,8 +240,15 @@ MoneySum RecordListWindow::totalFromRows(const ListTotal& total) const {
 
 void RecordListWindow::refreshStatus() {
     if (m_def.totals.isEmpty()) {
-        m_totalPanels.value(0)->setText(
-            QString::number(m_def.dataset->isOpen() ? m_def.dataset->count() : 0));
+        int rows = 0;
+        if (m_def.dataset->isOpen()) {
+            try {
+                rows = m_def.dataset->countAll();
+            } catch (const DbError&) {
+                rows = m_def.dataset->count();
+            }
+        }
+        m_totalPanels.value(0)->setText(QString::number(rows));
         return;
     }
     QList<MoneySum> totals;
@@ -394,11 +402,15 @@ void RecordListWindow::print() {
     if (!m_def.totals.isEmpty())
         for (const QLabel* l : m_totalPanels)
             totals << l->text();
+    if (!::runCommand(this, [this] { m_def.dataset->fetchAll(); }))
+        return;
     TFdyPreview1::printList(this, m_dm, *form, *m_def.dataset, totals);
 }
 
 void RecordListWindow::exportRows() {
     if (!checkOpen())
+        return;
+    if (!::runCommand(this, [this] { m_def.dataset->fetchAll(); }))
         return;
     GridExport::exportGrid(this, *m_grid, m_def.title);
 }

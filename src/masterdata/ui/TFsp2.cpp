@@ -33,6 +33,8 @@ PickerDialog::Setup setup() {
 TFsp2::TFsp2(TDM1& dm, const QString& xzbj, QWidget* caller, Deliver deliver)
     : PickerDialog(dm, setup(), new ProductBrowser(dm), xzbj, caller),
       m_deliver(std::move(deliver)) {
+    // Every product is listed on opening and on each keystroke that matches most of them.
+    panel()->setFetch(Dataset::Fetch::OnDemand);
     // A purchase is priced at the purchase price, stock-in and stock-out at the stock unit cost:
     // the picker shows the price the caller will take.
     const bool purchase = xzbj == QLatin1String("tjcg");

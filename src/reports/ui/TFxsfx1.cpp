@@ -19,6 +19,8 @@ ListDefinition TFxsfx1::listDefinition(TDM1& dm, const OperatorSession& session)
     d.title = QStringLiteral("销售明细表");
     d.dataset = dm.AQxsfx1;
     d.selectLine = QStringLiteral("SELECT * FROM xsfx");
+    // A year of a busy shop's lines is half a million rows.
+    d.readOnDemand = true;
     d.defaultCondition = [](SqlText& text) {
         text.add(QStringLiteral("where rq=?"), Clock::todayText());
     };
