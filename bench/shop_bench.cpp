@@ -12,7 +12,9 @@
 #include "data/Dataset.h"
 #include "data/SqlText.h"
 
+#include <QCollator>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -54,6 +56,13 @@ struct Options {
     int only = 0; // run this one operation only (1..5), for profiling
     QString keep; // a folder whose database is reused (or created and kept)
 };
+
+// The engine's side of the sort comparison: the same pinyin rule as the Dataset, as a collation.
+int pinyinCompare(void*, int al, const void* a, int bl, const void* b) {
+    static const QCollator collator{QLocale(QLocale::Chinese, QLocale::China)};
+    return collator.compare(QString::fromUtf8(static_cast<const char*>(a), al),
+                            QString::fromUtf8(static_cast<const char*>(b), bl));
+}
 
 void usage() {
     std::fprintf(stderr,
@@ -586,6 +595,25 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // Opening checks the whole file first (PRAGMA quick_check on a read-only connection).
+    {
+        sqlite3* q = nullptr;
+        sqlite3_open_v2(QFile::encodeName(Database::filePath(folder)).constData(), &q,
+                        SQLITE_OPEN_READONLY, nullptr);
+        QElapsedTimer qt;
+        qt.start();
+        sqlite3_exec(q, "PRAGMA quick_check", nullptr, nullptr, nullptr);
+        const qint64 quick = qt.elapsed();
+        sqlite3_close(q);
+        Database probe(folder);
+        QElapsedTimer ot;
+        ot.start();
+        const bool opened = probe.open() == Database::OpenError::None;
+        std::printf("PRAGMA quick_check %lld ms; Database::open with its checks %lld ms%s\n",
+                    static_cast<long long>(quick), static_cast<long long>(ot.elapsed()),
+                    opened ? "" : " (REFUSED)");
+    }
+
     TDM1 dm(folder);
     if (!dm.connect()) {
         std::fprintf(stderr, "cannot connect to %s\n", qPrintable(Database::filePath(folder)));
@@ -646,10 +674,11 @@ int main(int argc, char** argv) {
     // 2. client-side sort of the open list against the engine's ORDER BY
     if (opt.only == 0 || opt.only == 2) {
         ds.open(allProducts);
-        StmtGuard st{prepare(h, "SELECT * FROM sp ORDER BY ppgg")};
+        sqlite3_create_collation(h, "pinyin", SQLITE_UTF8, nullptr, pinyinCompare);
+        StmtGuard st{prepare(h, "SELECT * FROM sp ORDER BY ppgg COLLATE pinyin, id")};
         raw.learn(st.s);
         Row row = compare(
-            "2 sort on ppgg: setSortOrder vs ORDER BY ppgg", opt.reps, 1,
+            "2 sort on ppgg (pinyin): setSortOrder vs ORDER BY", opt.reps, 1,
             [&] { ds.setSortOrder(QStringLiteral("ppgg ASC")); },
             [&] { raw.readAll(h, st.s); });
         // Same order, ties included (both keep id order among equal names).

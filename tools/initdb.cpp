@@ -1,8 +1,13 @@
 // Prepares the program's folder: creates the default database when there is none (never touching
 // an existing one) and writes the spreadsheet import templates that are missing. Used by the build
 // and by run.sh.
+//
+// With --reset-admin-password it only empties the password of "系统管理员" in the folder's
+// database: the way back in for the owner of the machine when that password is lost. The program
+// itself offers no such door.
 #include "sheets/SpreadsheetImport.h"
 #include "data/Database.h"
+#include "data/Schema.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,10 +17,29 @@
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTextStream err(stderr);
-    const QStringList args = app.arguments();
+    QStringList args = app.arguments();
+    const bool resetAdmin = args.removeAll(QStringLiteral("--reset-admin-password")) > 0;
     if (args.size() != 2) {
-        err << "usage: shop-initdb FOLDER\n";
+        err << "usage: shop-initdb FOLDER\n"
+               "       shop-initdb --reset-admin-password FOLDER\n";
         return 2;
+    }
+    if (resetAdmin) {
+        Database db(args[1]);
+        if (db.open() != Database::OpenError::None) {
+            const QString why = db.openErrorText();
+            err << "cannot open " << db.path() << ": "
+                << (why.isEmpty() ? QStringLiteral("no database file there") : why) << "\n";
+            return 1;
+        }
+        try {
+            Schema::resetAdministrator(db);
+        } catch (const DbError& e) {
+            err << "cannot reset the password: " << e.message() << "\n";
+            return 1;
+        }
+        err << "the password of 系统管理员 in " << db.path() << " is now empty\n";
+        return 0;
     }
     const QDir folder(args[1]);
     try {
@@ -25,7 +49,7 @@ int main(int argc, char** argv) {
         err << "cannot create the database: " << e.message() << "\n";
         return 1;
     }
-    for (const QString table : {QStringLiteral("sp"), QStringLiteral("ghs"), QStringLiteral("kh"),
+    for (const QString& table : {QStringLiteral("sp"), QStringLiteral("ghs"), QStringLiteral("kh"),
                                 QStringLiteral("zp")}) {
         const QString path = folder.filePath(SpreadsheetImport::templateFileName(table));
         if (QFileInfo::exists(path))

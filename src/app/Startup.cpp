@@ -94,7 +94,10 @@ bool Startup::run() {
 
 bool Startup::fail() {
     m_splash.reset();
-    Messages::error(nullptr, AppInfo::databaseMissingText());
+    // The fixed message, and below it what is wrong with the file when it is there.
+    const QString why = m_dm ? m_dm->connectErrorText() : QString();
+    Messages::error(nullptr, why.isEmpty() ? AppInfo::databaseMissingText()
+                                           : AppInfo::databaseMissingText() + u'\n' + why);
     m_exitCode = 1;
     return false;
 }

@@ -1,11 +1,12 @@
 #include "app/Startup.h"
 #include "app/TFmain1.h"
+#include "data/ui/GuardedApplication.h"
 
 #include <QApplication>
 #include <QScreen>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     Startup::prepareApplication(app);
 
     Startup startup(QCoreApplication::applicationDirPath());

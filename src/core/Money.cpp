@@ -7,7 +7,7 @@ namespace {
 constexpr int64_t kPow10[] = {1, 10, 100, 1000, 10000};
 
 int64_t checkedRange(Int128 v) {
-    if (v > std::numeric_limits<int64_t>::max() || v < std::numeric_limits<int64_t>::min())
+    if (v > Money::MaxRaw || v < Money::MinRaw)
         throw MoneyOverflow();
     return int64_t(v);
 }
@@ -125,7 +125,7 @@ Money Money::fromString(QStringView text) {
 }
 
 Money Money::abs() const {
-    if (m_raw == std::numeric_limits<int64_t>::min())
+    if (m_raw < MinRaw)
         throw MoneyOverflow();
     return fromRaw(m_raw < 0 ? -m_raw : m_raw);
 }
@@ -152,14 +152,18 @@ Money Money::rounded(int decimals, Rounding mode) const {
 }
 
 QString Money::toFixed(int decimals, Rounding mode) const {
-    const int64_t r = rounded(decimals, mode).raw();
-    const bool neg = r < 0;
-    const uint64_t a = neg ? uint64_t(0) - uint64_t(r) : uint64_t(r);
-    QString s = QString::number(a / Scale);
+    if (decimals < 0 || decimals > 4)
+        throw std::invalid_argument("decimals out of range");
+    // Count in units of the last shown decimal: always fits, even where the rounded value in
+    // ten-thousandths would not (922337203685477.58 to one decimal).
+    const int64_t q = decimals == 4 ? m_raw : roundDivide(m_raw, kPow10[4 - decimals], mode);
+    const bool neg = q < 0;
+    const uint64_t a = neg ? uint64_t(0) - uint64_t(q) : uint64_t(q);
+    const uint64_t unit = uint64_t(kPow10[decimals]);
+    QString s = QString::number(a / unit);
     if (decimals > 0) {
-        const uint64_t f = (a % Scale) / uint64_t(kPow10[4 - decimals]);
         s += u'.';
-        s += QString::number(f).rightJustified(decimals, u'0');
+        s += QString::number(a % unit).rightJustified(decimals, u'0');
     }
     if (neg)
         s.prepend(u'-');
@@ -185,4 +189,33 @@ QString Money::toDisplayString() const {
     while (s.size() > 0 && s.endsWith(u'0') && s.indexOf(u'.') < s.size() - 3)
         s.chop(1);
     return s;
+}
+
+MoneySum& MoneySum::operator+=(const MoneySum& o) {
+    m_sum = overflowed() || o.overflowed() ? Poisoned : m_sum + o.m_sum;
+    return *this;
+}
+
+MoneySum& MoneySum::operator-=(const MoneySum& o) {
+    m_sum = overflowed() || o.overflowed() ? Poisoned : m_sum - o.m_sum;
+    return *this;
+}
+
+MoneySum MoneySum::overflow() {
+    MoneySum s;
+    s.m_sum = Poisoned;
+    return s;
+}
+
+bool MoneySum::overflowed() const { return m_sum > Money::MaxRaw || m_sum < Money::MinRaw; }
+
+std::optional<Money> MoneySum::value() const {
+    if (overflowed())
+        return std::nullopt;
+    return Money::fromRaw(int64_t(m_sum));
+}
+
+QString MoneySum::toShortString() const {
+    const auto v = value();
+    return v ? v->toShortString() : overflowText();
 }

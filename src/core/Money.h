@@ -11,7 +11,8 @@
 // A money amount (also quantities, prices, discounts, points): a fixed-point decimal held as a
 // count of ten-thousandths. Sums and differences are exact; products and quotients are rounded
 // to four places, an exact half to the even digit. Arithmetic that leaves the range throws
-// MoneyOverflow instead of wrapping.
+// MoneyOverflow instead of wrapping. The range is symmetric, ±922337203685477.5807: the one
+// int64 below it is the grids' "no value" and never a Money a person typed or a sum gave.
 // A 128-bit intermediate for products and quotients (a GCC/Clang extension).
 __extension__ typedef __int128 Int128;
 
@@ -28,6 +29,8 @@ enum class Rounding {
 class Money {
 public:
     static constexpr int64_t Scale = 10000;
+    static constexpr int64_t MaxRaw = INT64_MAX;
+    static constexpr int64_t MinRaw = -INT64_MAX;
 
     constexpr Money() = default;
     // Whole units: Money(3) is 3.0000.
@@ -88,6 +91,31 @@ public:
 
 private:
     int64_t m_raw = 0;
+};
+
+// A total of many amounts that never aborts: kept exact in 128 bits, so adding rows that are
+// each in range always works; a total that leaves Money's range reads as overflowed and its
+// text is marked instead of a number (status-bar totals).
+class MoneySum {
+public:
+    MoneySum() = default;
+    MoneySum(Money m) : m_sum(m.raw()) {}
+    MoneySum& operator+=(Money m) { m_sum += m.raw(); return *this; }
+    MoneySum& operator-=(Money m) { m_sum -= m.raw(); return *this; }
+    MoneySum& operator+=(const MoneySum& o);
+    MoneySum& operator-=(const MoneySum& o);
+    static MoneySum overflow();
+    bool overflowed() const;
+    // The total, or nullopt when it left the range.
+    std::optional<Money> value() const;
+    // toShortString() of the total, or OverflowText.
+    QString toShortString() const;
+    static QString overflowText() { return QStringLiteral("超出范围"); }
+
+private:
+    // Far beyond any real sum of in-range values; once past it the total stays overflowed.
+    static constexpr Int128 Poisoned = Int128(1) << 120;
+    Int128 m_sum = 0;
 };
 
 // Rounds a 128-bit count of ten-thousandths scaled by `divisor` (the exact value is n / divisor)

@@ -64,13 +64,19 @@ Dataset* TDM1::dataset(const QString& name) const {
 
 bool TDM1::connect() {
     m_db.close();
-    if (m_db.open() != Database::OpenError::None)
-        return false;
-    try {
-        ATdanwei1->open();
-    } catch (const DbError&) {
+    m_connectError.clear();
+    if (m_db.open() != Database::OpenError::None) {
+        m_connectError = m_db.openErrorText();
         return false;
     }
+    try {
+        ATdanwei1->open();
+    } catch (const DbError& e) {
+        m_connectError = e.message();
+        return false;
+    }
+    if (ATdanwei1->isEmpty())
+        m_connectError = QStringLiteral("数据库文件中没有店铺信息");
     return !ATdanwei1->isEmpty();
 }
 

@@ -20,6 +20,8 @@ public:
     // Opens the connection and ATdanwei1. False on any failure: the file is missing, is not a
     // database, lacks the tables or holds no shop row.
     bool connect();
+    // Why connect() failed, in Chinese; empty when the file is simply missing.
+    QString connectErrorText() const { return m_connectError; }
 
     Database& db() { return m_db; }
 
@@ -69,4 +71,5 @@ private:
 
     Database m_db;
     QList<Dataset*> m_all;
+    QString m_connectError;
 };

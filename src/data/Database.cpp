@@ -7,12 +7,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
 #include <QUuid>
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 
@@ -26,6 +30,57 @@ bool looksLikeSqlite(const QString& path) {
     if (!f.open(QIODevice::ReadOnly))
         return false;
     return f.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+// Bytes 18 and 19 of the header are 2 for a file in WAL mode.
+bool isWalMode(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray h = f.read(20);
+    return h.size() == 20 && (h[18] == 2 || h[19] == 2);
+}
+
+// Checked as the effective user, the one the engine will write as.
+bool canWrite(const QString& path) {
+    return faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0;
+}
+
+// A raw connection for the checks before the file is accepted.
+struct RawConnection {
+    sqlite3* h = nullptr;
+    ~RawConnection() { sqlite3_close_v2(h); }
+};
+
+// The first table or "table.column" of the schema that the file lacks; empty when none.
+QString missingPart(sqlite3* h, bool& table) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(h, "select name from pragma_table_info(?)", -1, &st, nullptr) != SQLITE_OK)
+        return QStringLiteral("sqlite_master");
+    QString missing;
+    for (const Schema::Table& t : Schema::tables()) {
+        const QByteArray name = t.name.toUtf8();
+        sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        QSet<QString> columns;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            columns.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
+        sqlite3_reset(st);
+        if (columns.isEmpty()) {
+            table = true;
+            missing = t.name;
+            break;
+        }
+        for (const Schema::Field& f : t.fields)
+            if (!columns.contains(f.name)) {
+                table = false;
+                missing = t.name + u'.' + f.name;
+                break;
+            }
+        if (!missing.isEmpty())
+            break;
+    }
+    sqlite3_finalize(st);
+    return missing;
 }
 
 } // namespace
@@ -44,22 +99,125 @@ Database::~Database() {
     QSqlDatabase::removeDatabase(m_connectionName);
 }
 
+Database::OpenError Database::refuse(OpenError error, const QString& text) {
+    m_openErrorText = text;
+    return error;
+}
+
 Database::OpenError Database::open() {
     if (isOpen())
         return OpenError::None;
+    m_openErrorText.clear();
+    return openChecked();
+}
+
+// The checks on a read-only connection: nothing here writes to the file, its journal or its -wal.
+// `version` receives the file's schema version.
+Database::OpenError Database::inspect(const QString& file, int& version) {
+    const int target = Schema::targetVersion(m_upgrades);
+    for (int attempt = 0;; ++attempt) {
+        RawConnection c;
+        // A WAL file is not ours (we keep a rollback journal): look at it as it lies on disk,
+        // without touching the -wal or making a -shm.
+        const QByteArray name = isWalMode(file)
+                                    ? QUrl::fromLocalFile(file).toEncoded() + "?immutable=1"
+                                    : QUrl::fromLocalFile(file).toEncoded() + "?mode=ro";
+        if (sqlite3_open_v2(name.constData(), &c.h, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                            nullptr) != SQLITE_OK)
+            return refuse(OpenError::NotADatabase,
+                          QStringLiteral("无法打开数据库文件（%1）").arg(errorText(c.h)));
+        sqlite3_busy_timeout(c.h, 5000);
+        sqlite3_stmt* st = nullptr;
+        int rc = sqlite3_prepare_v2(c.h, "PRAGMA quick_check(1)", -1, &st, nullptr);
+        QString verdict;
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(st);
+            if (rc == SQLITE_ROW)
+                verdict = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        }
+        sqlite3_finalize(st);
+        const int code = sqlite3_extended_errcode(c.h);
+        if (code == SQLITE_READONLY_ROLLBACK && attempt == 0) {
+            // A command cut short by a power failure left its journal: the engine rolls it back
+            // on the first read-write access, which is what makes the file whole again.
+            if (!canWrite(file) || !canWrite(QFileInfo(file).absolutePath()))
+                return refuse(OpenError::ReadOnly,
+                              QStringLiteral("数据库文件或其所在文件夹不可写入：%1").arg(file));
+            RawConnection rw;
+            if (sqlite3_open_v2(QFile::encodeName(file).constData(), &rw.h, SQLITE_OPEN_READWRITE,
+                                nullptr) == SQLITE_OK) {
+                sqlite3_busy_timeout(rw.h, 5000);
+                sqlite3_exec(rw.h, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
+            }
+            continue;
+        }
+        if (rc != SQLITE_ROW) {
+            if ((code & 0xff) == SQLITE_NOTADB)
+                return refuse(OpenError::NotADatabase, QStringLiteral("文件不是本软件的数据库：%1").arg(file));
+            if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)
+                return refuse(OpenError::NotADatabase,
+                              QStringLiteral("数据库文件正被其他程序使用：%1").arg(file));
+            return refuse(OpenError::Damaged,
+                          QStringLiteral("数据库文件已损坏（%1），请从备份恢复：%2")
+                              .arg(errorText(c.h), file));
+        }
+        if (verdict != QLatin1String("ok"))
+            return refuse(OpenError::Damaged,
+                          QStringLiteral("数据库文件已损坏（%1），请从备份恢复：%2").arg(verdict, file));
+
+        st = nullptr;
+        version = 0;
+        if (sqlite3_prepare_v2(c.h, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            version = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        if (version > target)
+            return refuse(OpenError::NewerVersion,
+                          QStringLiteral("数据库文件来自更新版本的软件（数据库版本 %1，本软件只支持到版本 %2），"
+                                         "请使用新版软件打开")
+                              .arg(version)
+                              .arg(target));
+        // An older shop file gets its tables from the upgrades; it is checked after them.
+        if (version == 0 || version == target) {
+            bool table = false;
+            const QString missing = missingPart(c.h, table);
+            if (!missing.isEmpty())
+                return table ? refuse(OpenError::MissingTables,
+                                      QStringLiteral("数据库文件缺少数据表 %1：%2").arg(missing, file))
+                             : refuse(OpenError::MissingColumns,
+                                      QStringLiteral("数据库文件缺少字段 %1：%2").arg(missing, file));
+        }
+        return OpenError::None;
+    }
+}
+
+Database::OpenError Database::openChecked() {
     const QString file = path();
     if (!QFileInfo(file).isFile())
-        return OpenError::Missing;
+        return refuse(OpenError::Missing, QString());
     if (!looksLikeSqlite(file))
-        return OpenError::NotADatabase;
+        return refuse(OpenError::NotADatabase, QStringLiteral("文件不是本软件的数据库：%1").arg(file));
+    int version = 0;
+    if (const OpenError e = inspect(file, version); e != OpenError::None)
+        return e;
+    // Every save would fail later with the engine's "readonly database": refuse now. The folder
+    // must take the journal beside the file.
+    if (!canWrite(file) || !canWrite(QFileInfo(file).absolutePath()))
+        return refuse(OpenError::ReadOnly,
+                      QStringLiteral("数据库文件或其所在文件夹不可写入：%1").arg(file));
 
     if (!m_db.isValid())
         m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     m_db.setDatabaseName(file);
-    // Never create a file here: a missing database is an error the caller reports.
     m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!m_db.open())
-        return OpenError::NotADatabase;
+        return refuse(OpenError::NotADatabase,
+                      QStringLiteral("无法打开数据库文件（%1）").arg(m_db.lastError().text()));
+    if (sqlite3_db_readonly(handle(), "main") == 1) {
+        close();
+        return refuse(OpenError::ReadOnly,
+                      QStringLiteral("数据库文件或其所在文件夹不可写入：%1").arg(file));
+    }
 
     try {
         // The file is one file at all times (backup copies it), a committed sale survives a
@@ -69,15 +227,27 @@ Database::OpenError Database::open() {
         exec(QStringLiteral("PRAGMA case_sensitive_like=ON"));
         exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
         registerMoneyFunctions(handle());
-        if (!Schema::hasAllTables(*this)) {
-            close();
-            return OpenError::MissingTables;
-        }
-        Schema::upgrade(*this);
-    } catch (const DbError&) {
-        // A damaged file fails on its first read.
+    } catch (const DbError& e) {
         close();
-        return OpenError::NotADatabase;
+        return refuse(OpenError::NotADatabase, QStringLiteral("无法打开数据库文件（%1）").arg(e.message()));
+    }
+    if (version == 0 || version == Schema::targetVersion(m_upgrades))
+        return OpenError::None;
+    try {
+        Schema::upgrade(*this, m_upgrades);
+    } catch (const DbError& e) {
+        close();
+        return refuse(OpenError::UpgradeFailed,
+                      QStringLiteral("数据库文件升级失败（%1）：%2").arg(e.message(), file));
+    }
+    bool table = false;
+    const QString missing = missingPart(handle(), table);
+    if (!missing.isEmpty()) {
+        close();
+        return table ? refuse(OpenError::MissingTables,
+                              QStringLiteral("数据库文件缺少数据表 %1：%2").arg(missing, file))
+                     : refuse(OpenError::MissingColumns,
+                              QStringLiteral("数据库文件缺少字段 %1：%2").arg(missing, file));
     }
     return OpenError::None;
 }
@@ -101,7 +271,9 @@ void Database::ensureOpen() {
     if (isOpen())
         return;
     if (open() != OpenError::None)
-        throw DbError(QStringLiteral("无法打开数据库文件：%1").arg(path()));
+        throw DbError(m_openErrorText.isEmpty()
+                          ? QStringLiteral("无法打开数据库文件：%1").arg(path())
+                          : m_openErrorText);
 }
 
 sqlite3* Database::handle() {
@@ -162,14 +334,13 @@ CachedStatement::~CachedStatement() {
         m_db.giveBackStatement(m_sql, m_stmt, m_connection);
 }
 
-void Database::bindAll(void* stmtPtr, const QVariantList& binds, const QString& sql) {
-    auto* stmt = static_cast<sqlite3_stmt*>(stmtPtr);
+void Database::bindValues(sqlite3_stmt* stmt, const QVariantList& binds, const QString& sql) {
     const int expected = sqlite3_bind_parameter_count(stmt);
     if (expected != binds.size())
-        fail(QStringLiteral("参数个数不符（需要 %1 个，给出 %2 个）：%3")
-                 .arg(expected)
-                 .arg(binds.size())
-                 .arg(sql));
+        throw DbError(QStringLiteral("参数个数不符（需要 %1 个，给出 %2 个）：%3")
+                          .arg(expected)
+                          .arg(binds.size())
+                          .arg(sql));
     for (int i = 0; i < binds.size(); ++i) {
         const QVariant& v = binds[i];
         const int at = i + 1;
@@ -180,26 +351,49 @@ void Database::bindAll(void* stmtPtr, const QVariantList& binds, const QString& 
             rc = sqlite3_bind_int64(stmt, at, v.value<Money>().raw());
         } else {
             switch (v.metaType().id()) {
-            case QMetaType::Int:
-            case QMetaType::LongLong:
-            case QMetaType::UInt:
             case QMetaType::Bool:
+            case QMetaType::Char:
+            case QMetaType::SChar:
+            case QMetaType::UChar:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::Long:
+            case QMetaType::ULong:
+            case QMetaType::LongLong:
                 rc = sqlite3_bind_int64(stmt, at, v.toLongLong());
                 break;
+            case QMetaType::ULongLong:
+                if (v.toULongLong() > quint64(INT64_MAX))
+                    throw DbError(QStringLiteral("数值超出范围"));
+                rc = sqlite3_bind_int64(stmt, at, qint64(v.toULongLong()));
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(stmt, at, v.toDouble());
+                break;
             default: {
-                const QByteArray t = v.toString().toUtf8();
+                const QString text = v.toString();
+                // A NUL would end the text inside the engine (a search for it would match
+                // every row); nothing a person types needs one.
+                if (text.contains(QChar(0)))
+                    throw DbError(QStringLiteral("输入的文字含有无效字符"));
+                if (text.size() > MaxTextLength)
+                    throw DbError(QStringLiteral("输入的文字太长（不可超过 %1 个字）").arg(MaxTextLength));
+                const QByteArray t = text.toUtf8();
                 rc = sqlite3_bind_text(stmt, at, t.constData(), int(t.size()), SQLITE_TRANSIENT);
             }
             }
         }
         if (rc != SQLITE_OK)
-            fail(errorText(handle()));
+            throw DbError(errorText(sqlite3_db_handle(stmt)));
     }
 }
 
 int Database::exec(const QString& sql, const QVariantList& binds) {
     CachedStatement g(*this, sql);
-    bindAll(g.get(), binds, sql);
+    bindValues(g.get(), binds, sql);
     int rc;
     while ((rc = sqlite3_step(g.get())) == SQLITE_ROW) {
     }
@@ -228,7 +422,7 @@ QVariant columnValue(sqlite3_stmt* s, int i) {
 
 QList<QVariantList> Database::rows(const QString& sql, const QVariantList& binds) {
     CachedStatement g(*this, sql);
-    bindAll(g.get(), binds, sql);
+    bindValues(g.get(), binds, sql);
     QList<QVariantList> out;
     // Columns are read after the first step, which recompiles a kept statement whose tables
     // changed.
@@ -248,7 +442,7 @@ QList<QVariantList> Database::rows(const QString& sql, const QVariantList& binds
 
 QVariant Database::scalar(const QString& sql, const QVariantList& binds) {
     CachedStatement g(*this, sql);
-    bindAll(g.get(), binds, sql);
+    bindValues(g.get(), binds, sql);
     const int rc = sqlite3_step(g.get());
     if (rc == SQLITE_ROW)
         return columnValue(g.get(), 0);
@@ -259,7 +453,7 @@ QVariant Database::scalar(const QString& sql, const QVariantList& binds) {
 
 bool Database::exists(const QString& sql, const QVariantList& binds) {
     CachedStatement g(*this, sql);
-    bindAll(g.get(), binds, sql);
+    bindValues(g.get(), binds, sql);
     const int rc = sqlite3_step(g.get());
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
         fail(errorText(handle()));
@@ -270,13 +464,32 @@ bool Database::exists(const SqlText& text) { return exists(text.text(), text.bin
 
 QList<Money> Database::sums(const SqlText& text) {
     CachedStatement g(*this, text.text());
-    bindAll(g.get(), text.binds(), text.text());
+    bindValues(g.get(), text.binds(), text.text());
     const int rc = sqlite3_step(g.get());
     const int n = sqlite3_column_count(g.get());
     QList<Money> out(n);
     if (rc == SQLITE_ROW) {
         for (int i = 0; i < n; ++i)
             out[i] = moneyFromColumn(g.get(), i).value_or(Money());
+    } else if (rc != SQLITE_DONE) {
+        fail(errorText(handle()));
+    }
+    return out;
+}
+
+QList<MoneySum> Database::totals(const SqlText& text) {
+    CachedStatement g(*this, text.text());
+    bindValues(g.get(), text.binds(), text.text());
+    const int rc = sqlite3_step(g.get());
+    const int n = sqlite3_column_count(g.get());
+    QList<MoneySum> out(n);
+    if (rc == SQLITE_ROW) {
+        for (int i = 0; i < n; ++i) {
+            if (sqlite3_column_type(g.get(), i) == SQLITE_NULL)
+                continue;
+            const auto m = moneyFromColumn(g.get(), i);
+            out[i] = m && m->raw() >= Money::MinRaw ? MoneySum(*m) : MoneySum::overflow();
+        }
     } else if (rc != SQLITE_DONE) {
         fail(errorText(handle()));
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Money.h"
+#include "data/Schema.h"
 
 #include <QObject>
 #include <QSqlDatabase>
@@ -30,8 +31,7 @@ private:
 // folder is a parameter so tests run on a temporary one.
 //
 // Values are bound, never spliced: every statement takes its user values as a QVariantList
-// matched to "?" placeholders in order. A Money binds as its ten-thousandths count, a QString
-// as text, a null QVariant as NULL.
+// matched to "?" placeholders in order (bindValues, shared with the Dataset).
 class Database : public QObject {
     Q_OBJECT
 public:
@@ -44,11 +44,28 @@ public:
     QString folder() const { return m_folder; }
     QString path() const { return filePath(m_folder); }
 
-    enum class OpenError { None, Missing, NotADatabase, MissingTables };
-    // Opens the connection. Refuses a missing file (never creates one), a file that is not an
-    // SQLite database and one that lacks the shop's tables. Sets the connection's pragmas and
-    // registers the money SQL functions.
+    enum class OpenError {
+        None,
+        Missing,
+        NotADatabase,
+        MissingTables,
+        MissingColumns,
+        Damaged,
+        NewerVersion,
+        ReadOnly,
+        UpgradeFailed,
+    };
+    // Opens the connection. Everything is checked on a read-only connection first, so a refused
+    // file (and its -wal or -journal) is left exactly as it was: a missing file (never created
+    // here), a file that is not SQLite, a damaged one (PRAGMA quick_check), a schema version
+    // newer than the program, a table or column missing. A file or folder that cannot be written
+    // is refused too. Then the read-write connection: pragmas, money functions, the schema
+    // upgrades in order, and the table check again after them.
     OpenError open();
+    // Why the last open() refused, in Chinese and naming what is wrong; empty after a success.
+    QString openErrorText() const { return m_openErrorText; }
+    // Replaces the schema upgrade steps (tests).
+    void setUpgrades(const QList<Schema::Upgrade>& steps) { m_upgrades = steps; }
     bool isOpen() const { return m_db.isValid() && m_db.isOpen(); }
     // Closes the connection; the next statement or dataset that needs it reopens it.
     void close();
@@ -65,6 +82,9 @@ public:
     bool exists(const SqlText& text);
     // Every column of the first row read as money; a NULL (a sum over no rows) reads as 0.
     QList<Money> sums(const SqlText& text);
+    // As sums(), for totals written with the msum() aggregate: a total out of Money's range is
+    // an overflowed MoneySum, never an engine error, so the rows it adds up can still be listed.
+    QList<MoneySum> totals(const SqlText& text);
     // Every row, every column as a QVariant (integers, texts, nulls), for small lookups.
     QList<QVariantList> rows(const QString& sql, const QVariantList& binds = {});
     qint64 lastInsertId();
@@ -79,6 +99,15 @@ public:
     void rollback();
     int transactionDepth() const { return m_depth; }
 
+    // The longest text a statement takes: far beyond any box, well inside what the engine takes
+    // as a like pattern.
+    static constexpr int MaxTextLength = 4000;
+    // Binds the values to the statement's "?" in order: a Money as its ten-thousandths, integers
+    // and bools as integers, a null QVariant as NULL, anything else as text. A text with a NUL
+    // character or longer than MaxTextLength, and a count of values that does not match, throw
+    // DbError with a Chinese message.
+    static void bindValues(sqlite3_stmt* stmt, const QVariantList& binds, const QString& sql);
+
     // Creates a new database file with every table, index and default row. Refuses to touch an
     // existing file (returns false). Throws DbError when the file cannot be written.
     static bool createNew(const QString& folder);
@@ -92,7 +121,9 @@ Q_SIGNALS:
 
 private:
     friend class CachedStatement;
-    void bindAll(void* stmt, const QVariantList& binds, const QString& sql);
+    OpenError openChecked();
+    OpenError refuse(OpenError error, const QString& text);
+    OpenError inspect(const QString& file, int& version);
     [[noreturn]] void fail(const QString& what);
     sqlite3_stmt* takeStatement(const QByteArray& sql);
     void giveBackStatement(const QByteArray& sql, sqlite3_stmt* stmt, quint64 connection);
@@ -102,6 +133,8 @@ private:
     QString m_connectionName;
     QSqlDatabase m_db;
     int m_depth = 0;
+    QString m_openErrorText;
+    QList<Schema::Upgrade> m_upgrades = Schema::upgrades();
 
     // Prepared statements kept for reuse, most recently used last. They belong to one opening
     // of the connection (m_connectionSerial) and are finalized before it closes.

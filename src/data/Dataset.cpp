@@ -5,22 +5,13 @@
 #include "data/Schema.h"
 
 #include <QBrush>
+#include <QCollator>
 #include <QFont>
 
 #include <algorithm>
 #include <cstring>
 #include <sqlite3.h>
 
-namespace {
-
-int compareBytes(const char* a, uint32_t al, const char* b, uint32_t bl) {
-    const int c = std::memcmp(a, b, std::min(al, bl));
-    if (c != 0)
-        return c;
-    return al < bl ? -1 : (al > bl ? 1 : 0);
-}
-
-} // namespace
 
 Dataset::Dataset(Database& db, const QString& name, const QString& table, QObject* parent)
     : QAbstractTableModel(parent), m_db(db), m_name(name), m_table(table),
@@ -61,22 +52,7 @@ void Dataset::open() {
     // Given back before the signals below, whose slots may run the same text.
     std::optional<CachedStatement> stmt(std::in_place, m_db, m_sql.text());
     sqlite3_stmt* const st = stmt->get();
-    const QVariantList& binds = m_sql.binds();
-    if (sqlite3_bind_parameter_count(st) != binds.size())
-        throw DbError(QStringLiteral("参数个数不符：%1").arg(m_sql.text()));
-    for (int i = 0; i < binds.size(); ++i) {
-        const QVariant& v = binds[i];
-        if (v.isNull() || !v.isValid())
-            sqlite3_bind_null(st, i + 1);
-        else if (v.metaType() == QMetaType::fromType<Money>())
-            sqlite3_bind_int64(st, i + 1, v.value<Money>().raw());
-        else if (v.metaType().id() == QMetaType::Int || v.metaType().id() == QMetaType::LongLong)
-            sqlite3_bind_int64(st, i + 1, v.toLongLong());
-        else {
-            const QByteArray t = v.toString().toUtf8();
-            sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-        }
-    }
+    Database::bindValues(st, m_sql.binds(), m_sql.text());
 
     beginResetModel();
     resetRows(true);
@@ -397,6 +373,17 @@ int Dataset::find(const QString& field, const QString& textValue) const {
     return -1;
 }
 
+MoneySum Dataset::total(const QString& field) const {
+    const int c = fieldIndex(field);
+    MoneySum total;
+    if (c < 0)
+        return total;
+    for (int r = 0; r < count(); ++r)
+        if (!isNull(r, c))
+            total += money(r, c);
+    return total;
+}
+
 Money Dataset::sum(const QString& field) const {
     const int c = fieldIndex(field);
     Money total;
@@ -618,20 +605,35 @@ void Dataset::applySort() {
         const Column& col = m_columns[size_t(column)];
         const ColumnData& d = m_data[size_t(column)];
         if (col.kind == Kind::Text) {
-            const char* base = m_text.data();
-            auto less = [&](int a, int b) {
-                const TextRef ra = d.texts[size_t(a)];
-                const TextRef rb = d.texts[size_t(b)];
-                const bool na = ra.length == NullLength;
-                const bool nb = rb.length == NullLength;
-                if (na || nb)
-                    return na && !nb; // NULL sorts first
-                return compareBytes(base + ra.offset, ra.length, base + rb.offset, rb.length) < 0;
+            // The order a Chinese reader expects: Han characters by pinyin, through the
+            // collator's sort keys (one per row, cheaper than comparing texts each time).
+            static const QCollator collator{QLocale(QLocale::Chinese, QLocale::China)};
+            struct Keyed {
+                int phys;
+                std::optional<QCollatorSortKey> key; // nullopt for NULL, which sorts first
+            };
+            std::vector<Keyed> keyed;
+            keyed.reserve(live.size());
+            for (const int p : live) {
+                const TextRef r = d.texts[size_t(p)];
+                if (r.length == NullLength)
+                    keyed.push_back({p, std::nullopt});
+                else
+                    keyed.push_back({p, collator.sortKey(QString::fromUtf8(
+                                            m_text.data() + r.offset, qsizetype(r.length)))});
+            }
+            auto less = [](const Keyed& a, const Keyed& b) {
+                if (!a.key || !b.key)
+                    return !a.key && b.key;
+                return a.key->compare(*b.key) < 0;
             };
             if (descending)
-                std::stable_sort(live.begin(), live.end(), [&](int a, int b) { return less(b, a); });
+                std::stable_sort(keyed.begin(), keyed.end(),
+                                 [&](const Keyed& a, const Keyed& b) { return less(b, a); });
             else
-                std::stable_sort(live.begin(), live.end(), less);
+                std::stable_sort(keyed.begin(), keyed.end(), less);
+            for (size_t i = 0; i < keyed.size(); ++i)
+                live[i] = keyed[i].phys;
         } else {
             // NullNumber is the smallest int64, so NULL sorts first as for texts.
             if (descending)

@@ -82,8 +82,11 @@ public:
 
     // Visible row whose field equals the text exactly, searching from the first; -1 when none.
     int find(const QString& field, const QString& textValue) const;
-    // Sum of a number field over the visible rows (0 when there are none).
+    // Sum of a number field over the visible rows (0 when there are none); throws
+    // MoneyOverflow when it leaves the range.
     Money sum(const QString& field) const;
+    // The same total, marked as overflowed instead of throwing (status bars).
+    MoneySum total(const QString& field) const;
 
     // --- writing --------------------------------------------------------------------------
     enum class State { Browse, Inserting, Editing };
@@ -107,6 +110,8 @@ public:
     // --- client-side sort ------------------------------------------------------------------
     // "field ASC" or "field DESC"; an empty text restores the query's order. Reorders the rows
     // in memory without a query; the next open() returns the query's order and clears it.
+    // Texts sort in Chinese order (pinyin), numbers by value, NULL first; equal keys keep the
+    // query's order.
     void setSortOrder(const QString& order);
     QString sortOrder() const { return m_sortOrder; }
 

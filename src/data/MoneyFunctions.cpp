@@ -81,6 +81,40 @@ void mround(sqlite3_context* ctx, int, sqlite3_value** argv) {
     }
 }
 
+struct SumState {
+    Int128 total;
+    bool any;
+    bool overflow;
+};
+
+void msumStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    auto* s = static_cast<SumState*>(sqlite3_aggregate_context(ctx, sizeof(SumState)));
+    if (!s)
+        return sqlite3_result_error_nomem(ctx);
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return;
+    s->any = true;
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER) {
+        s->total += sqlite3_value_int64(argv[0]);
+        return;
+    }
+    // a-b of two large fields gives a REAL in the engine; any REAL or text that is no Money
+    // makes the total out of range.
+    if (const auto m = moneyFromValue(argv[0]))
+        s->total += m->raw();
+    else
+        s->overflow = true;
+}
+
+void msumFinal(sqlite3_context* ctx) {
+    auto* s = static_cast<SumState*>(sqlite3_aggregate_context(ctx, 0));
+    if (!s || !s->any)
+        return sqlite3_result_null(ctx);
+    if (s->overflow || s->total > Money::MaxRaw || s->total < Money::MinRaw)
+        return sqlite3_result_double(ctx, s->total < 0 ? -1e300 : 1e300);
+    sqlite3_result_int64(ctx, int64_t(s->total));
+}
+
 } // namespace
 
 void registerMoneyFunctions(sqlite3* db) {
@@ -88,6 +122,7 @@ void registerMoneyFunctions(sqlite3* db) {
     sqlite3_create_function(db, "mmul", 2, flags, nullptr, mmul, nullptr, nullptr);
     sqlite3_create_function(db, "mdiv", 2, flags, nullptr, mdiv, nullptr, nullptr);
     sqlite3_create_function(db, "mround", 2, flags, nullptr, mround, nullptr, nullptr);
+    sqlite3_create_function(db, "msum", 1, flags, nullptr, nullptr, msumStep, msumFinal);
 }
 
 std::optional<Money> moneyFromColumn(sqlite3_stmt* stmt, int column) {

@@ -11,6 +11,10 @@ struct sqlite3_stmt;
 //   mmul(a,b)   a*b rounded to four places, half to even
 //   mdiv(a,b)   a/b rounded to four places, half to even (NULL when b is 0)
 //   mround(a,n) a rounded to n decimals (0..4), half to even
+//   msum(a)     aggregate: the exact total, NULL over no rows; a total out of Money's range is
+//               a REAL (too large for a Money, which readers take as an overflow) instead of the
+//               engine's "integer overflow" error, so a totals query never fails on the values
+//               it adds
 // SQL never multiplies two money fields with a bare "*": the scale would be squared.
 void registerMoneyFunctions(sqlite3* db);
 

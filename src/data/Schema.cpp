@@ -4,6 +4,7 @@
 #include "data/Database.h"
 
 #include <QHash>
+#include <algorithm>
 #include <QSet>
 
 namespace Schema {
@@ -214,11 +215,7 @@ void create(Database& db) {
     for (const char* ix : kIndexes)
         db.exec(QString::fromLatin1(ix));
 
-    const QString admin = QStringLiteral("系统管理员");
-    db.exec(QStringLiteral("insert into yhsz (yhmc,yhmm) values(?,?)"),
-            {admin, PasswordHash::hash(QString())});
-    for (const QString& p : permissionNames())
-        db.exec(QStringLiteral("insert into quanxian (yh,qx) values(?,?)"), {admin, p});
+    resetAdministrator(db);
 
     const QString walkIn = QStringLiteral("无卡顾客");
     db.exec(QStringLiteral("insert into dj (dj,zk) values(?,?)"), {walkIn, QVariant::fromValue(Money(1).raw())});
@@ -232,7 +229,9 @@ void create(Database& db) {
              QStringLiteral("谢谢惠顾，欢迎再次光临！"), QStringLiteral("请保留小票，以便退换货"),
              QStringLiteral("不打印")});
 
-    // What a new shop needs before its first purchase.
+    // The product dialog's category and unit boxes are filled only by their pickers, so a new
+    // shop starts with a category and the common units to choose from; "未知" is the category
+    // that stock movements give a product they create.
     for (const char* u : {"个", "件", "箱", "包", "瓶", "袋", "盒", "千克", "米"})
         db.exec(QStringLiteral("insert into dw (dw) values(?)"), {QString::fromUtf8(u)});
     for (const char* c : {"未分类", "未知"})
@@ -252,13 +251,39 @@ void create(Database& db) {
     tx.commit();
 }
 
-void upgrade(Database& db) {
-    const int current = db.scalar(QStringLiteral("PRAGMA user_version")).toInt();
-    if (current >= Version)
-        return;
-    Transaction tx(db);
+const QList<Upgrade>& upgrades() {
     // Steps from one version to the next go here, in order.
-    db.exec(QStringLiteral("PRAGMA user_version=%1").arg(Version));
+    static const QList<Upgrade> steps;
+    return steps;
+}
+
+int targetVersion(const QList<Upgrade>& steps) {
+    return steps.isEmpty() ? Version : std::max(Version, steps.last().toVersion);
+}
+
+void upgrade(Database& db, const QList<Upgrade>& steps) {
+    int current = db.scalar(QStringLiteral("PRAGMA user_version")).toInt();
+    for (const Upgrade& step : steps) {
+        if (step.toVersion <= current)
+            continue;
+        Transaction tx(db);
+        step.apply(db);
+        db.exec(QStringLiteral("PRAGMA user_version=%1").arg(step.toVersion));
+        tx.commit();
+        current = step.toVersion;
+    }
+}
+
+void resetAdministrator(Database& db) {
+    Transaction tx(db);
+    const QString admin = QStringLiteral("系统管理员");
+    const QString empty = PasswordHash::hash(QString());
+    if (db.exec(QStringLiteral("update yhsz set yhmm=? where yhmc=?"), {empty, admin}) == 0) {
+        db.exec(QStringLiteral("insert into yhsz (yhmc,yhmm) values(?,?)"), {admin, empty});
+        db.exec(QStringLiteral("delete from quanxian where yh=?"), {admin});
+        for (const QString& p : permissionNames())
+            db.exec(QStringLiteral("insert into quanxian (yh,qx) values(?,?)"), {admin, p});
+    }
     tx.commit();
 }
 

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class Database;
 
 // The one definition of the shop's tables: their fields, the kind of each field and the caption
@@ -11,8 +13,18 @@ class Database;
 // from it which columns hold money, and list windows take their column captions from it.
 namespace Schema {
 
-// Raise when the tables change, and add the step from the previous version to upgrade().
+// Raise when the tables change, and add the step from the previous version to upgrades().
 constexpr int Version = 1;
+
+// One step of the schema from the version before it to `toVersion`.
+struct Upgrade {
+    int toVersion;
+    std::function<void(Database&)> apply;
+};
+// The steps in order, the last one reaching Version (none while Version is 1).
+const QList<Upgrade>& upgrades();
+// The version a file has after the steps: Version, or the last step's when it is higher.
+int targetVersion(const QList<Upgrade>& steps);
 
 enum class Kind {
     Text,  // short text
@@ -50,9 +62,15 @@ QString caption(const QString& table, const QString& field);
 // Creates every table and index in an empty database and fills the default rows, then sets
 // PRAGMA user_version. Runs inside one transaction.
 void create(Database& db);
-// Brings an older database up to Version; a no-op on a current one.
-void upgrade(Database& db);
+// Applies, in order, every step above the file's version, each in its own transaction together
+// with the new PRAGMA user_version, so a failure keeps the file at the last whole step. Throws
+// DbError when a step fails.
+void upgrade(Database& db, const QList<Upgrade>& steps = upgrades());
 // True when the database holds every table of the schema.
 bool hasAllTables(Database& db);
+// Resets the password of "系统管理员" to empty, and gives the operator back with every
+// permission when the row is gone: the way out for a shop whose administrator password is lost,
+// for the owner of the machine through shop-initdb, never from inside the program.
+void resetAdministrator(Database& db);
 
 } // namespace Schema

@@ -35,6 +35,7 @@ void TestStartup::unusableDatabaseEndsBeforeLogin_data() {
     QTest::newRow("no database file") << QStringLiteral("missing");
     QTest::newRow("not a database") << QStringLiteral("garbage");
     QTest::newRow("no shop row") << QStringLiteral("no shop");
+    QTest::newRow("newer schema") << QStringLiteral("newer");
 }
 
 void TestStartup::unusableDatabaseEndsBeforeLogin() {
@@ -49,6 +50,11 @@ void TestStartup::unusableDatabaseEndsBeforeLogin() {
         Database db(dir.path());
         QCOMPARE(db.open(), Database::OpenError::None);
         db.exec(QStringLiteral("delete from danwei"));
+    } else if (kind == QStringLiteral("newer")) {
+        QVERIFY(Database::createNew(dir.path()));
+        Database db(dir.path());
+        QCOMPARE(db.open(), Database::OpenError::None);
+        db.exec(QStringLiteral("PRAGMA user_version=99"));
     }
 
     MessageRecorder rec;
@@ -59,7 +65,12 @@ void TestStartup::unusableDatabaseEndsBeforeLogin() {
     QVERIFY(!startup.run());
     QCOMPARE(startup.exitCode(), 1);
     QCOMPARE(rec.boxes.size(), 1);
-    QCOMPARE(rec.boxes[0].text, QStringLiteral("数据库文件丢失，软件无法运行，请重新复制本软件！"));
+    // The fixed message; below it, for a file that is there, what is wrong with it.
+    const QStringList lines = rec.boxes[0].text.split(u'\n');
+    QCOMPARE(lines[0], QStringLiteral("数据库文件丢失，软件无法运行，请重新复制本软件！"));
+    QCOMPARE(lines.size(), kind == QStringLiteral("missing") ? 1 : 2);
+    if (kind == QStringLiteral("newer"))
+        QVERIFY2(lines[1].contains(QStringLiteral("更新版本")), qPrintable(lines[1]));
     QCOMPARE(rec.boxes[0].caption, QStringLiteral("错误"));
     QCOMPARE(rec.boxes[0].icon, Messages::Icon::Error);
     QVERIFY(!loginShown);

@@ -30,6 +30,7 @@ private Q_SLOTS:
     void parseRoundsTypedDigitsOnce_data();
     void parseRoundsTypedDigitsOnce();
     void arithmeticOutOfRangeThrows();
+    void sumsNeverAbort();
 };
 
 // A format of a value; the value is either parsed text or a product of two parsed texts.
@@ -57,6 +58,12 @@ void TestMoney::fixedFormats_data() {
     QTest::newRow("0dp half away") << m("2.5") << 0 << away << "3";
     QTest::newRow("0dp half even") << m("2.5") << 0 << even << "2";
     QTest::newRow("4dp exact") << m("-0.0001") << 4 << even << "-0.0001";
+    // Rounding up at the top of the range gives a number no Money holds; the text still exists.
+    QTest::newRow("1dp top of range") << Money::fromRaw(kMax) << 1 << away << "922337203685477.6";
+    QTest::newRow("1dp from .55 up") << m("922337203685477.55") << 1 << away << "922337203685477.6";
+    QTest::newRow("0dp top of range") << Money::fromRaw(kMax) << 0 << even << "922337203685478";
+    QTest::newRow("2dp top of range") << Money::fromRaw(kMax) << 2 << even << "922337203685477.58";
+    QTest::newRow("1dp bottom of range") << Money::fromRaw(-kMax) << 1 << away << "-922337203685477.6";
 }
 
 void TestMoney::fixedFormats() {
@@ -139,7 +146,7 @@ void TestMoney::parseAccepts_data() {
     QTest::newRow("many decimals on a large value")
         << "100000000000.12345000000000000000000000001" << qint64(1000000000001235);
     QTest::newRow("largest") << "922337203685477.5807" << qint64(kMax);
-    QTest::newRow("smallest") << "-922337203685477.5808" << qint64(kMin);
+    QTest::newRow("smallest") << "-922337203685477.5807" << qint64(-kMax);
 }
 
 void TestMoney::parseAccepts() {
@@ -165,7 +172,8 @@ void TestMoney::parseRejects_data() {
     QTest::newRow("whole part too large") << "999999999999999999999" << "数值超出范围";
     QTest::newRow("just above largest") << "922337203685477.5808" << "数值超出范围";
     QTest::newRow("rounds above largest") << "922337203685477.58075" << "数值超出范围";
-    QTest::newRow("just below smallest") << "-922337203685477.5809" << "数值超出范围";
+    QTest::newRow("just below smallest") << "-922337203685477.5808" << "数值超出范围";
+    QTest::newRow("far below smallest") << "-922337203685477.5809" << "数值超出范围";
 }
 
 void TestMoney::parseRejects() {
@@ -187,19 +195,43 @@ void TestMoney::parseRejects() {
 
 void TestMoney::arithmeticOutOfRangeThrows() {
     const Money max = Money::fromRaw(kMax);
-    const Money min = Money::fromRaw(kMin);
+    const Money min = Money::fromRaw(-kMax);
+    const Money noValue = Money::fromRaw(kMin); // the grids' empty cell, outside the range
     const Money tiny = Money::fromRaw(1);
     QVERIFY_THROWS_EXCEPTION(MoneyOverflow, max + tiny);
     QVERIFY_THROWS_EXCEPTION(MoneyOverflow, min - tiny);
-    QVERIFY_THROWS_EXCEPTION(MoneyOverflow, -min);
-    QVERIFY_THROWS_EXCEPTION(MoneyOverflow, min.abs());
+    QVERIFY_THROWS_EXCEPTION(MoneyOverflow, -noValue);
+    QVERIFY_THROWS_EXCEPTION(MoneyOverflow, noValue.abs());
+    QVERIFY_THROWS_EXCEPTION(MoneyOverflow, noValue * m("1"));
     QVERIFY_THROWS_EXCEPTION(MoneyOverflow, m("1000000000") * m("1000000000"));
     QVERIFY_THROWS_EXCEPTION(MoneyOverflow, max / m("0.5"));
     QVERIFY_THROWS_EXCEPTION(MoneyOverflow, max.rounded(0));
     // The edges themselves are in range.
     QCOMPARE((max - tiny + tiny).raw(), kMax);
     QCOMPARE((-max).raw(), -kMax);
-    QCOMPARE((min * m("1") / m("1")).raw(), kMin);
+    QCOMPARE((min * m("1") / m("1")).raw(), -kMax);
+    QCOMPARE(min.abs(), max);
+}
+
+void TestMoney::sumsNeverAbort() {
+    const Money big = m("600000000000000");
+    MoneySum s;
+    s += big;
+    QCOMPARE(s.toShortString(), QStringLiteral("600000000000000"));
+    s += big;
+    QVERIFY(s.overflowed());
+    QVERIFY(!s.value());
+    QCOMPARE(s.toShortString(), QStringLiteral("超出范围"));
+    // Exact underneath: taking a row away again gives the true total back.
+    s -= big;
+    QCOMPARE(s.value(), big);
+    MoneySum low;
+    low -= Money::fromRaw(kMax);
+    low -= Money::fromRaw(1);
+    QVERIFY(low.overflowed()); // the no-value marker is never a total
+    MoneySum poisoned = MoneySum::overflow();
+    poisoned += MoneySum(-big);
+    QVERIFY(poisoned.overflowed());
 }
 
 void TestMoney::parseRoundsTypedDigitsOnce_data() {

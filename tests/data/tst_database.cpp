@@ -6,8 +6,20 @@
 #include "support/TestDatabase.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace {
+// A file's bytes, or an empty array when it does not exist.
+QByteArray contentOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+} // namespace
 
 class TestDatabaseFile : public QObject {
     Q_OBJECT
@@ -88,45 +100,193 @@ private Q_SLOTS:
     }
 
     void refusesUnusableFiles_data() {
-        QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<bool>("present");
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("error");
-        QTest::newRow("missing") << QByteArray() << false << int(Database::OpenError::Missing);
-        QTest::newRow("foreign file") << QByteArray("Name,Price\nTea,3.50\n") << true
-                                      << int(Database::OpenError::NotADatabase);
-        QByteArray corrupt("SQLite format 3\0", 16);
-        corrupt += QByteArray(4096, '\x5a');
-        QTest::newRow("corrupt") << corrupt << true << int(Database::OpenError::NotADatabase);
-        QTest::newRow("empty database") << QByteArray("empty") << true
-                                        << int(Database::OpenError::MissingTables);
+        QTest::newRow("missing") << "missing" << int(Database::OpenError::Missing);
+        QTest::newRow("foreign file") << "foreign" << int(Database::OpenError::NotADatabase);
+        QTest::newRow("corrupt") << "corrupt" << int(Database::OpenError::NotADatabase);
+        QTest::newRow("empty database") << "empty" << int(Database::OpenError::MissingTables);
+        QTest::newRow("products page overwritten") << "damaged" << int(Database::OpenError::Damaged);
+        QTest::newRow("table lacks a column") << "column" << int(Database::OpenError::MissingColumns);
+        QTest::newRow("newer schema") << "newer" << int(Database::OpenError::NewerVersion);
+        QTest::newRow("another program's WAL file") << "wal" << int(Database::OpenError::MissingTables);
     }
 
     void refusesUnusableFiles() {
-        QFETCH(QByteArray, content);
-        QFETCH(bool, present);
+        QFETCH(QString, kind);
         QFETCH(int, error);
         QTemporaryDir dir;
         const QString path = Database::filePath(dir.path());
-        if (content == "empty") {
-            // A real SQLite file that is not the shop's.
-            QVERIFY(Database::createNew(dir.path()));
-            Database db(dir.path());
-            QCOMPARE(db.open(), Database::OpenError::None);
-            for (const Schema::Table& t : Schema::tables())
-                db.exec(QStringLiteral("drop table ") + t.name);
-            db.close();
-        } else if (present) {
+        if (kind == "foreign" || kind == "corrupt") {
+            QByteArray content("Name,Price\nTea,3.50\n");
+            if (kind == "corrupt")
+                content = QByteArray("SQLite format 3\0", 16) + QByteArray(4096, '\x5a');
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(content);
+        } else if (kind == "wal") {
+            // Another program's file in WAL mode with rows still in its -wal.
+            sqlite3* h = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &h), SQLITE_OK);
+            sqlite3_db_config(h, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            sqlite3_exec(h, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
+                            "create table notes(t text); insert into notes values('keep me');",
+                         nullptr, nullptr, nullptr);
+            sqlite3_close(h);
+            QVERIFY(QFile::exists(path + "-wal"));
+        } else if (kind != "missing") {
+            QVERIFY(Database::createNew(dir.path()));
+            Database db(dir.path());
+            QCOMPARE(db.open(), Database::OpenError::None);
+            if (kind == "empty") {
+                for (const Schema::Table& t : Schema::tables())
+                    db.exec(QStringLiteral("drop table ") + t.name);
+            } else if (kind == "column") {
+                db.exec(QStringLiteral("alter table kh drop column ztbj"));
+            } else if (kind == "newer") {
+                db.exec(QStringLiteral("PRAGMA user_version=%1").arg(Schema::Version + 1));
+            } else if (kind == "damaged") {
+                for (int i = 0; i < 200; ++i)
+                    db.exec(QStringLiteral("insert into sp (txm,ppgg) values(?,?)"),
+                            {QString::number(i), QStringLiteral("商品%1").arg(i)});
+            }
+            const int page = db.scalar(QStringLiteral("PRAGMA page_size")).toInt();
+            const int root =
+                db.scalar(QStringLiteral("select rootpage from sqlite_master where name='sp'")).toInt();
+            db.close();
+            if (kind == "damaged") {
+                QFile f(path);
+                QVERIFY(f.open(QIODevice::ReadWrite));
+                QVERIFY(f.seek(qint64(root - 1) * page));
+                f.write(QByteArray(page, '\x5a'));
+            }
         }
+        const QByteArray before = contentOf(path);
+        const QByteArray walBefore = contentOf(path + "-wal");
+
         Database db(dir.path());
         QCOMPARE(int(db.open()), error);
         QVERIFY(!db.isOpen());
+        if (kind != "missing")
+            QVERIFY2(db.openErrorText().contains(QRegularExpression(QStringLiteral("[\u4e00-\u9fff]"))),
+                     qPrintable(db.openErrorText()));
         TDM1 dm(dir.path());
         QVERIFY(!dm.connect());
-        // The refusal never creates or changes the file.
-        QCOMPARE(QFile::exists(path), present);
+        // The refusal never creates or changes the file, nor its -wal.
+        QCOMPARE(QFile::exists(path), kind != "missing");
+        QCOMPARE(contentOf(path), before);
+        QCOMPARE(contentOf(path + "-wal"), walBefore);
+        QCOMPARE(QFile::exists(path + "-journal"), false);
+    }
+
+    // Root passes every permission check, so the test drops to another user for the open.
+    void refusesReadOnlyFileOrFolder_data() {
+        QTest::addColumn<bool>("folderReadOnly");
+        QTest::newRow("read-only file") << false;
+        QTest::newRow("read-only folder") << true;
+    }
+
+    void refusesReadOnlyFileOrFolder() {
+        QFETCH(bool, folderReadOnly);
+        QTemporaryDir dir;
+        QVERIFY(Database::createNew(dir.path()));
+        const QString path = Database::filePath(dir.path());
+        const QByteArray before = contentOf(path);
+        const auto all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                         QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
+                         QFile::ExeOther;
+        const auto readable = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+        QFile::setPermissions(dir.path(), folderReadOnly ? (readable | QFile::ExeOwner | QFile::ExeGroup |
+                                                            QFile::ExeOther)
+                                                         : all);
+        QFile::setPermissions(path, folderReadOnly ? (readable | QFile::WriteOwner | QFile::WriteGroup |
+                                                      QFile::WriteOther)
+                                                   : readable);
+        const bool root = geteuid() == 0;
+        if (root)
+            QCOMPARE(seteuid(65534), 0);
+        Database db(dir.path());
+        const auto result = db.open();
+        const QString why = db.openErrorText();
+        db.close();
+        if (root)
+            QCOMPARE(seteuid(0), 0);
+        QFile::setPermissions(dir.path(), all);
+        QCOMPARE(int(result), int(Database::OpenError::ReadOnly));
+        QVERIFY(why.contains(QStringLiteral("不可写入")));
+        QCOMPARE(contentOf(path), before);
+    }
+
+    // A version-1 file lacking a table that a later version adds: the step runs before the check.
+    void upgradesRunInOrderBeforeTheTableCheck() {
+        QTemporaryDir dir;
+        QVERIFY(Database::createNew(dir.path()));
+        {
+            Database db(dir.path());
+            QCOMPARE(db.open(), Database::OpenError::None);
+            db.exec(QStringLiteral("drop table szxm"));
+        }
+        QStringList ran;
+        const QList<Schema::Upgrade> steps{
+            {2, [&](Database& db) {
+                 ran << QStringLiteral("2:") + db.scalar(QStringLiteral("PRAGMA user_version")).toString();
+                 db.exec(QStringLiteral("create table szxm (id INTEGER PRIMARY KEY AUTOINCREMENT, lb TEXT, xm TEXT)"));
+             }},
+            {3, [&](Database& db) {
+                 ran << QStringLiteral("3:") + db.scalar(QStringLiteral("PRAGMA user_version")).toString();
+                 QVERIFY(db.transactionDepth() > 0);
+             }},
+        };
+        Database db(dir.path());
+        db.setUpgrades(steps);
+        QCOMPARE(db.open(), Database::OpenError::None);
+        QCOMPARE(ran, (QStringList{QStringLiteral("2:1"), QStringLiteral("3:2")}));
+        QCOMPARE(db.scalar(QStringLiteral("PRAGMA user_version")).toInt(), 3);
+        QVERIFY(db.exists(QStringLiteral("select 1 from sqlite_master where name='szxm'")));
+        db.close();
+        // Opened again, nothing runs twice; the program without those steps refuses the file.
+        ran.clear();
+        QCOMPARE(db.open(), Database::OpenError::None);
+        QVERIFY(ran.isEmpty());
+        db.close();
+        Database older(dir.path());
+        QCOMPARE(older.open(), Database::OpenError::NewerVersion);
+    }
+
+    void failedUpgradeStepKeepsTheLastWholeStep() {
+        QTemporaryDir dir;
+        QVERIFY(Database::createNew(dir.path()));
+        Database db(dir.path());
+        db.setUpgrades({{2, [](Database& d) { d.exec(QStringLiteral("create table extra (t TEXT)")); }},
+                        {3, [](Database& d) {
+                             d.exec(QStringLiteral("create table half (t TEXT)"));
+                             d.exec(QStringLiteral("insert into nosuchtable values(1)"));
+                         }}});
+        QCOMPARE(db.open(), Database::OpenError::UpgradeFailed);
+        QVERIFY(db.openErrorText().contains(QStringLiteral("升级失败")));
+        Database plain(dir.path());
+        plain.setUpgrades({{2, [](Database&) {}}});
+        QCOMPARE(plain.open(), Database::OpenError::None);
+        QCOMPARE(plain.scalar(QStringLiteral("PRAGMA user_version")).toInt(), 2);
+        QVERIFY(plain.exists(QStringLiteral("select 1 from sqlite_master where name='extra'")));
+        QVERIFY(!plain.exists(QStringLiteral("select 1 from sqlite_master where name='half'")));
+    }
+
+    void administratorPasswordCanBeReset() {
+        TestDatabase t;
+        Database& db = t.db();
+        const QString admin = QStringLiteral("系统管理员");
+        db.exec(QStringLiteral("update yhsz set yhmm=? where yhmc=?"), {PasswordHash::hash(QStringLiteral("lost")), admin});
+        Schema::resetAdministrator(db);
+        QVERIFY(PasswordHash::verify(
+            db.scalar(QStringLiteral("select yhmm from yhsz where yhmc=?"), {admin}).toString(), QString()));
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from quanxian where yh=?"), {admin}).toInt(), 9);
+        // A shop whose administrator row is gone gets it back with every permission.
+        db.exec(QStringLiteral("delete from yhsz where yhmc=?"), {admin});
+        db.exec(QStringLiteral("delete from quanxian where yh=?"), {admin});
+        Schema::resetAdministrator(db);
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from yhsz where yhmc=?"), {admin}).toInt(), 1);
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from quanxian where yh=?"), {admin}).toInt(), 9);
     }
 
     void connectionSettings() {

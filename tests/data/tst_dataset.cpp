@@ -170,6 +170,94 @@ private Q_SLOTS:
         QVERIFY(ds.sortOrder().isEmpty());
     }
 
+    void textSortsInPinyinOrder() {
+        TestDatabase t;
+        Dataset& ds = *t.dm().AQghs1;
+        ds.open();
+        const QStringList contacts{QStringLiteral("李"), QStringLiteral("王"), QStringLiteral("赵"),
+                                   QStringLiteral("陈")};
+        for (const QString& c : contacts)
+            addSupplier(ds, c + QStringLiteral("记"), c);
+        addSupplier(ds, QStringLiteral("无名")); // no contact: first
+        ds.setSortOrder(QStringLiteral("lxr ASC"));
+        QCOMPARE(column(ds, QStringLiteral("lxr")),
+                 (QStringList{QString(), QStringLiteral("陈"), QStringLiteral("李"), QStringLiteral("王"),
+                              QStringLiteral("赵")}));
+        ds.setSortOrder(QStringLiteral("lxr DESC"));
+        QCOMPARE(column(ds, QStringLiteral("lxr")),
+                 (QStringList{QStringLiteral("赵"), QStringLiteral("王"), QStringLiteral("李"),
+                              QStringLiteral("陈"), QString()}));
+    }
+
+    // Every kind of flag or count a window may bind matches the integer the file holds.
+    void boundFlagsMatchRowsAsIntegers_data() {
+        QTest::addColumn<QVariant>("flag");
+        QTest::newRow("bool") << QVariant(true);
+        QTest::newRow("unsigned") << QVariant(1u);
+        QTest::newRow("unsigned 64-bit") << QVariant(quint64(1));
+        QTest::newRow("int") << QVariant(1);
+    }
+
+    void boundFlagsMatchRowsAsIntegers() {
+        QFETCH(QVariant, flag);
+        TestDatabase t;
+        Dataset& ds = *t.dm().AQkh1;
+        ds.open(SqlText({QStringLiteral("SELECT * FROM kh"), QStringLiteral("where (bm='0')=?")}, {flag}));
+        QCOMPARE(ds.count(), 1);
+        QCOMPARE(t.db().scalar(QStringLiteral("select count(*) from kh where (bm='0')=?"), {flag}).toInt(), 1);
+    }
+
+    // What the engine cannot take as a search is refused in Chinese before it runs.
+    void searchTextsTheEngineCannotTakeAreRefused_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("starts with NUL") << QString(QChar(0)) + QStringLiteral("abc");
+        QTest::newRow("100,000 characters") << QString(100000, u'a');
+    }
+
+    void searchTextsTheEngineCannotTakeAreRefused() {
+        QFETCH(QString, text);
+        TestDatabase t;
+        Dataset& ds = *t.dm().AQkh1;
+        SqlText q(QStringLiteral("SELECT * FROM kh"));
+        q.add(QStringLiteral("where mc like ?"), SqlText::contains(text));
+        try {
+            ds.open(q);
+            QFAIL("the search must be refused");
+        } catch (const DbError& e) {
+            QVERIFY2(e.message().startsWith(QStringLiteral("输入的文字")), qPrintable(e.message()));
+        }
+        QVERIFY(!ds.isOpen());
+        // A text of sensible length still searches.
+        ds.open(SqlText({QStringLiteral("SELECT * FROM kh"), QStringLiteral("where mc like ?")},
+                        {SqlText::contains(QString(Database::MaxTextLength - 2, u'x'))}));
+        QCOMPARE(ds.count(), 0);
+    }
+
+    void totalsOfRowsMarkAnOverflow() {
+        TestDatabase t;
+        Dataset& ds = *t.dm().AQzp1;
+        ds.open();
+        for (int i = 0; i < 2; ++i) {
+            ds.append();
+            ds.setText(QStringLiteral("ppgg"), QStringLiteral("礼品"));
+            ds.setText(QStringLiteral("je"), QStringLiteral("600000000000000"));
+            ds.post();
+        }
+        QVERIFY(ds.total(QStringLiteral("je")).overflowed());
+        QCOMPARE(ds.total(QStringLiteral("sl")).toShortString(), QStringLiteral("0"));
+        // The sum query of the list: a marked total instead of the engine's error.
+        const QList<MoneySum> sums =
+            t.db().totals(SqlText(QStringLiteral("SELECT msum(sl),msum(je),msum(je-sl),msum(sl-je-je) FROM zp")));
+        QCOMPARE(sums.size(), 4);
+        QCOMPARE(sums[0].value(), Money());
+        QVERIFY(sums[1].overflowed());
+        QVERIFY(sums[2].overflowed());
+        QVERIFY(sums[3].overflowed());
+        QCOMPARE(t.db().totals(SqlText(QStringLiteral("SELECT msum(je) FROM zp where id<0")))[0].value(), Money());
+        ds.remove();
+        QCOMPARE(ds.total(QStringLiteral("je")).value(), Money::fromString(u"600000000000000"));
+    }
+
     void titleClicksSortAscDescAsc() {
         TestDatabase t;
         Dataset& ds = *t.dm().AQghs1;

@@ -66,6 +66,7 @@ private Q_SLOTS:
     void modifyingRecomputesTheValue();
     void totalsFollowSavesAndDeletes();
     void savingWithTheListClosedTouchesNoList();
+    void hugeTotalsAreMarkedAndRowsStayUsable();
     void queryLines_data();
     void queryLines();
     void queryDialogWritesTotalsAndRows();
@@ -289,6 +290,33 @@ void TestGifts::totalsFollowSavesAndDeletes() {
     QCOMPARE(zp.count(), 0);
     QCOMPARE(w.panelText(2), QStringLiteral("0"));
     QCOMPARE(w.panelText(4), QStringLiteral("0"));
+}
+
+// Two accepted values whose sum leaves the range: the list still opens, shows its rows and a
+// marked total, and each row can be deleted.
+void TestGifts::hugeTotalsAreMarkedAndRowsStayUsable() {
+    TestDatabase t;
+    MessageRecorder messages;
+    for (int i = 0; i < 2; ++i)
+        t.db().exec(QStringLiteral("insert into zp (txm,ppgg,dw,sl,je) values(?,?,?,?,?)"),
+                    {QStringLiteral("B%1").arg(i), QStringLiteral("金条"), QStringLiteral("根"),
+                     QVariant::fromValue(Money(1)),
+                     QVariant::fromValue(Money::fromString(u"600000000000000"))});
+    TFzp1 w(t.dm());
+    w.show();
+    Dataset& zp = *t.dm().AQzp1;
+    QCOMPARE(zp.count(), 2);
+    QCOMPARE(w.panelText(2), QStringLiteral("2"));
+    QCOMPARE(w.panelText(4), QStringLiteral("超出范围"));
+    QVERIFY(messages.boxes.isEmpty());
+    // After a delete the totals are added up over the rows again.
+    zp.setCurrentRow(0);
+    QVERIFY(w.runCommand(QStringLiteral("删除")));
+    QCOMPARE(zp.count(), 1);
+    QCOMPARE(w.panelText(4), QStringLiteral("600000000000000"));
+    w.refreshStatus();
+    QVERIFY(w.runCommand(QStringLiteral("删除")));
+    QCOMPARE(t.db().scalar(QStringLiteral("select count(*) from zp")).toInt(), 0);
 }
 
 void TestGifts::savingWithTheListClosedTouchesNoList() {

@@ -197,14 +197,14 @@ void RecordListWindow::openDefault() {
 QString RecordListWindow::totalsSelect() const {
     QStringList sums;
     for (const ListTotal& t : m_def.totals)
-        sums << QStringLiteral("sum(%1)").arg(t.sum);
+        sums << QStringLiteral("msum(%1)").arg(t.sum);
     return QStringLiteral("SELECT %1 FROM %2").arg(sums.join(u','), m_def.dataset->table());
 }
 
 bool RecordListWindow::runQuery(const SqlText& conditions) {
     return ::runCommand(this, [&] {
         if (!m_def.totals.isEmpty() && !m_def.totalsFromRows)
-            setTotals(m_def.dataset->database().sums(conditions.withSelect(totalsSelect())));
+            setTotals(m_def.dataset->database().totals(conditions.withSelect(totalsSelect())));
         SqlText rows = conditions;
         if (!m_def.orderLine.isEmpty())
             rows.add(m_def.orderLine);
@@ -214,17 +214,25 @@ bool RecordListWindow::runQuery(const SqlText& conditions) {
     });
 }
 
-Money RecordListWindow::totalFromRows(const ListTotal& total) const {
-    if (total.fromRows)
-        return total.fromRows(*m_def.dataset);
+MoneySum RecordListWindow::totalFromRows(const ListTotal& total) const {
+    if (total.fromRows) {
+        try {
+            return total.fromRows(*m_def.dataset);
+        } catch (const MoneyOverflow&) {
+            return MoneySum::overflow();
+        }
+    }
     // "a", "a-b", "a+b-c": the fields summed over the rows with their signs.
-    Money sum;
+    MoneySum sum;
     static const QRegularExpression term(QStringLiteral("([+-]?)\\s*([A-Za-z_][A-Za-z0-9_]*)"));
     auto it = term.globalMatch(total.sum);
     while (it.hasNext()) {
         const auto m = it.next();
-        const Money part = m_def.dataset->sum(m.captured(2));
-        sum += m.captured(1) == QLatin1String("-") ? -part : part;
+        const MoneySum part = m_def.dataset->total(m.captured(2));
+        if (m.captured(1) == QLatin1String("-"))
+            sum -= part;
+        else
+            sum += part;
     }
     return sum;
 }
@@ -235,13 +243,13 @@ void RecordListWindow::refreshStatus() {
             QString::number(m_def.dataset->isOpen() ? m_def.dataset->count() : 0));
         return;
     }
-    QList<Money> totals;
+    QList<MoneySum> totals;
     for (const ListTotal& t : m_def.totals)
-        totals << (m_def.dataset->isOpen() ? totalFromRows(t) : Money());
+        totals << (m_def.dataset->isOpen() ? totalFromRows(t) : MoneySum());
     setTotals(totals);
 }
 
-void RecordListWindow::setTotals(const QList<Money>& totals) {
+void RecordListWindow::setTotals(const QList<MoneySum>& totals) {
     for (int i = 0; i < m_totalPanels.size(); ++i)
         m_totalPanels[i]->setText(totals.value(i).toShortString());
 }

@@ -52,7 +52,7 @@ public:
     // Writes the row count, or adds the totals up over the rows shown.
     void refreshStatus();
     // Writes the totals (in the order of the definition's totals).
-    void setTotals(const QList<Money>& totals);
+    void setTotals(const QList<MoneySum>& totals);
     // Panel i of the status bar: "记录数：", count; or "总计", caption, total, caption, total ...
     // and the note last.
     QString panelText(int index) const;
@@ -100,7 +100,7 @@ private:
     void showPopup(const QPoint& pos);
     QString totalsSelect() const;
     void releaseRowStyle();
-    Money totalFromRows(const ListTotal& total) const;
+    MoneySum totalFromRows(const ListTotal& total) const;
 
     TDM1& m_dm;
     const OperatorSession m_session;
