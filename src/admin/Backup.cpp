@@ -3,7 +3,6 @@
 #include "admin/DatabaseFiles.h"
 #include "data/DM1.h"
 #include "data/Database.h"
-#include "data/Schema.h"
 
 #include <QDir>
 #include <QFile>
@@ -199,18 +198,18 @@ Result restore(TDM1& dm, const QString& source) {
     if (QString p = DatabaseFiles::inspect(staged); !p.isEmpty())
         return Result::failure(p);
     {
-        // The program's own opening: the same checks and, for an older file, its upgrades.
+        // The program's own opening: its checks (version, tables, fields) and, for an older
+        // file, its upgrades, applied to the copy.
         Database check(stage.path());
         const Database::OpenError e = check.open();
+        const QString why = check.openErrorText();
         check.close();
         if (e != Database::OpenError::None)
-            return Result::failure(openErrorText(e));
+            return Result::failure(why.isEmpty() ? openErrorText(e)
+                                                 : QString(why).replace(staged, source));
     }
-    int version = -1;
-    if (QString p = DatabaseFiles::inspect(staged, &version); !p.isEmpty())
+    if (QString p = DatabaseFiles::inspect(staged); !p.isEmpty())
         return Result::failure(p);
-    if (version != Schema::Version)
-        return Result::failure(QStringLiteral("无法升级数据库版本（%1）").arg(version));
     if (QString p = DatabaseFiles::checkShopTables(staged); !p.isEmpty())
         return Result::failure(p);
     if (DatabaseFiles::hasCompanionFiles(staged) || !DatabaseFiles::sync(staged))

@@ -121,7 +121,7 @@ std::filesystem::path fsPath(const QString& p) {
 
 } // namespace
 
-Problem inspect(const QString& path, int* version) {
+Problem inspect(const QString& path) {
     const QFileInfo info(path);
     if (!info.exists())
         return QStringLiteral("文件不存在");
@@ -140,17 +140,6 @@ Problem inspect(const QString& path, int* version) {
     if (rows.isEmpty() || rows.first().value(0) != QStringLiteral("ok"))
         return QStringLiteral("数据库文件已损坏：%1")
             .arg(rows.isEmpty() ? QString() : rows.first().value(0));
-
-    rows.clear();
-    if (!query(c.handle(), QStringLiteral("PRAGMA user_version"), {}, rows, error))
-        return QStringLiteral("无法读取数据库版本：%1").arg(error);
-    const int v = rows.value(0).value(0).toInt();
-    if (v < 0)
-        return QStringLiteral("数据库版本无效");
-    if (v > Schema::Version)
-        return QStringLiteral("数据库版本（%1）高于本程序能打开的版本（%2）").arg(v).arg(Schema::Version);
-    if (version)
-        *version = v;
 
     rows.clear();
     if (!query(c.handle(), QStringLiteral("select count(*) from sqlite_master where type='trigger'"),

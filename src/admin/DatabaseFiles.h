@@ -14,10 +14,10 @@ namespace DatabaseFiles {
 using Problem = QString;
 
 // Checks a file on a read-only connection of its own: an SQLite file that is complete (not cut
-// short), passes PRAGMA integrity_check, has no triggers (this program never makes any; a foreign
-// one would run on our writes) and a schema version this program can open or upgrade. The
-// version found is stored in *version when given.
-Problem inspect(const QString& path, int* version = nullptr);
+// short), passes the full PRAGMA integrity_check and has no triggers (this program never makes
+// any; a foreign one would run on our writes). The schema version and the upgrades are the
+// program's own opening's business (Database::open).
+Problem inspect(const QString& path);
 
 // After inspect(): every table of the schema with every field is present (a file of another
 // program fails here).

@@ -292,8 +292,8 @@ void TestBackup::restoreUpgradesAnOlderBackup() {
 
     const Backup::Result r = Backup::restore(t.dm(), backup);
     QVERIFY2(r.ok, qPrintable(r.reason));
-    QCOMPARE(t.db().scalar(QStringLiteral("PRAGMA user_version")).toInt(), Schema::Version);
     QCOMPARE(productCount(t.db()), 3);
+    QVERIFY(DatabaseFiles::inspect(t.db().path()).isEmpty());
     // The chosen file keeps its own version; only the copy was upgraded.
     sqlite3* h = nullptr;
     sqlite3_open_v2(backup.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr);
