@@ -299,13 +299,23 @@ inline void checkAfterKill(const QString& folder, Mode mode, Figures& f, int kil
             db, QStringLiteral("select coalesce(sum(bcjf),0) from xsglz where hybm=? and "
                                "shbj='已审核'"),
             {Member});
-        if (stockOff > 0 || m.isEmpty() || m[0][0].toLongLong() != points)
+        Money spend;
+#ifdef SHOP_HAVE_CHECKOUT
+        for (const QVariantList& r : db.rows(QStringLiteral(
+                 "select hjje from xsglz where hybm=? and shbj='已审核'"), {Member}))
+            spend += Checkout::amountDue(Money::fromRaw(r[0].toLongLong()));
+#endif
+        if (stockOff > 0 || m.isEmpty() || m[0][0].toLongLong() != points ||
+            m[0][1].toLongLong() != spend.raw())
             note(f, f.otherViolations,
-                 QStringLiteral("kill %1: %2 products off their stock, member points %3 for %4")
+                 QStringLiteral("kill %1: %2 products off their stock, member points %3 for %4, "
+                                "spend %5 for %6")
                      .arg(kill)
                      .arg(stockOff)
                      .arg(m.isEmpty() ? -1 : m[0][0].toLongLong())
-                     .arg(points));
+                     .arg(points)
+                     .arg(m.isEmpty() ? -1 : m[0][1].toLongLong())
+                     .arg(spend.raw()));
         f.committed = count(db, QStringLiteral("select count(*) from xsglz where shbj='已审核'"));
         break;
     }
