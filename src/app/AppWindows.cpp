@@ -1,6 +1,7 @@
 #include "app/AppWindows.h"
 
 #include "app/AppInfo.h"
+#include "app/TFdaohang1.h"
 #include "app/TFgy1.h"
 #include "app/TFlikai1.h"
 #include "data/ui/WindowRegistry.h"
@@ -31,6 +32,9 @@ void registerAppWindows(WindowRegistry& r) {
     }));
     // The program has no web site of its own: the item shows what the about box says.
     r.set("N809", R::modal([](WindowContext& c) { return new TFgy1(&c.main); }));
+    // The navigation chart is open from the start; its labels click the menu items.
+    r.set("N806", R::atStart(R::child<TFdaohang1>(
+                      [](WindowContext& c) { return new TFdaohang1(&c.main); })));
     r.set("N810", R::modal([](WindowContext& c) { return new TFgy1(&c.main); }));
 }
 

@@ -41,7 +41,8 @@ void appendConditions(SqlText& text, const Definition& definition, const Input& 
         const QString value = input.values.value(i);
         if (f.onlyWhenNotEmpty && value.trimmed().isEmpty())
             continue;
-        addLine(text, f.line, {SqlText::contains(value)});
+        // Each "?" of the line takes the text ("(hybm like ? or hymc like ?)").
+        addLine(text, f.line, QVariantList(f.line.count(u'?'), SqlText::contains(value)));
     }
     for (int i = 0; i < definition.fields.size(); ++i) {
         const Field& f = definition.fields[i];

@@ -34,7 +34,7 @@ struct Field {
     Kind kind = Kind::Text;
     QString objectName; // "Edit1", "ComboBox1"
     QString label;      // "名称"
-    // Text: the condition line; its one "?" takes "%" + text + "%".
+    // Text: the condition line; each of its "?" takes "%" + text + "%".
     QString line;
     // Text: add the line only when the box is not empty after trimming.
     bool onlyWhenNotEmpty = false;

@@ -5,12 +5,25 @@
 #include "data/Database.h"
 #include "data/Schema.h"
 
+#include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
+#include <QLocale>
 #include <QSet>
 
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include <fcntl.h>
 #include <freexl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 namespace SpreadsheetImport {
@@ -24,7 +37,7 @@ QList<Layout> buildLayouts() {
             out.append({QString::fromUtf8(caption), QString::fromUtf8(field)});
         return out;
     };
-    return {
+    QList<Layout> all{
         {QStringLiteral("ghs"),
          cols({{"名称", "mc"}, {"联系人", "lxr"}, {"联系方式", "lxdh"}, {"传真号码", "lxcz"},
                {"联系地址", "lxdz"}, {"邮政编码", "yb"}, {"开户银行", "yhmc"},
@@ -48,20 +61,27 @@ QList<Layout> buildLayouts() {
                {"库存单价", "jg"}, {"库存金额", "je"}, {"所需积分", "jfjs"}}),
          QString()},
     };
+    for (Layout& l : all)
+        for (Column& c : l.columns) {
+            if (c.field == QLatin1String("csrq"))
+                c.dateFormat = QStringLiteral("yyyyMMdd"); // the member dialog's 8 digits
+            if (l.table == QLatin1String("kh") && c.field == QLatin1String("zk"))
+                c.whenEmpty = QStringLiteral("1"); // no discount, as the member dialog sets it
+        }
+    return all;
 }
 
 const QString kSheet = QStringLiteral("Sheet1");
 
-// A number as a spreadsheet cell holds it, written without exponent or trailing zeros, so a
-// bar code stored as a number reads "6901234567890", not "6.90123456789e+12".
-QString numberText(double d) {
-    QString s = QString::number(d, 'f', 6);
-    while (s.contains(u'.') && (s.endsWith(u'0') || s.endsWith(u'.')))
-        s.chop(1);
-    return s == QLatin1String("-0") ? QStringLiteral("0") : s;
+// A double as the shortest decimal that reads back as the same double, so 1.23454999 stays
+// 1.23454999 and money rounds it once (to 1.2345), as it would from an .xlsx file.
+QString doubleText(double d) {
+    if (!std::isfinite(d))
+        return {};
+    return plainNumber(QString::number(d, 'g', QLocale::FloatingPointShortest));
 }
 
-bool readXls(const QString& path, QList<QStringList>* rows, QString* error) {
+bool readXlsHere(const QString& path, const SheetRowHandler& onRow, QString* error) {
     const void* handle = nullptr;
     const QByteArray name = QFile::encodeName(path);
     struct Closer {
@@ -79,7 +99,7 @@ bool readXls(const QString& path, QList<QStringList>* rows, QString* error) {
     if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK)
         sheets = 0;
     int found = -1;
-    for (unsigned short i = 0; i < sheets; ++i) {
+    for (unsigned short i = 0; i < sheets && i < 65535; ++i) {
         const char* sheetName = nullptr;
         if (freexl_get_worksheet_name(handle, i, &sheetName) == FREEXL_OK && sheetName &&
             QString::fromUtf8(sheetName) == kSheet) {
@@ -98,62 +118,377 @@ bool readXls(const QString& path, QList<QStringList>* rows, QString* error) {
         *error = QStringLiteral("文件已损坏，无法读取工作表");
         return false;
     }
-    rows->clear();
-    rows->reserve(int(rowCount));
+    QList<SheetCell> cells;
     for (unsigned int r = 0; r < rowCount; ++r) {
-        QStringList row;
-        row.reserve(colCount);
+        cells.clear();
         for (unsigned short c = 0; c < colCount; ++c) {
             FreeXL_CellValue v;
             if (freexl_get_cell_value(handle, r, c, &v) != FREEXL_OK) {
                 *error = QStringLiteral("文件已损坏，无法读取第%1行").arg(r + 1);
                 return false;
             }
+            SheetCell cell;
             switch (v.type) {
-            case FREEXL_CELL_INT: row << QString::number(v.value.int_value); break;
-            case FREEXL_CELL_DOUBLE: row << numberText(v.value.double_value); break;
+            case FREEXL_CELL_INT:
+                cell.type = SheetCell::Type::Number;
+                cell.text = QString::number(v.value.int_value);
+                break;
+            case FREEXL_CELL_DOUBLE:
+                cell.type = SheetCell::Type::Number;
+                cell.text = doubleText(v.value.double_value);
+                if (cell.text.isEmpty()) {
+                    *error = QStringLiteral("文件已损坏，第%1行第%2列的数值无效").arg(r + 1).arg(c + 1);
+                    return false;
+                }
+                break;
+            case FREEXL_CELL_DATE:
+            case FREEXL_CELL_DATETIME: {
+                const QString text = QString::fromUtf8(v.value.text_value);
+                const QDate d = QDate::fromString(text.left(10), Qt::ISODate);
+                cell.type = d.isValid() ? SheetCell::Type::Date : SheetCell::Type::Text;
+                cell.date = d;
+                cell.text = d.isValid() ? d.toString(Qt::ISODate) : text;
+                break;
+            }
             case FREEXL_CELL_TEXT:
             case FREEXL_CELL_SST_TEXT:
-            case FREEXL_CELL_DATE:
-            case FREEXL_CELL_DATETIME:
-            case FREEXL_CELL_TIME: row << QString::fromUtf8(v.value.text_value); break;
-            default: row << QString(); break;
+            case FREEXL_CELL_TIME:
+                cell.type = SheetCell::Type::Text;
+                cell.text = QString::fromUtf8(v.value.text_value);
+                break;
+            default: break;
             }
+            if (cell.type == SheetCell::Type::Empty)
+                continue;
+            while (cells.size() < c)
+                cells.append(SheetCell());
+            cells.append(std::move(cell));
         }
-        rows->append(row);
+        if (!cells.isEmpty() && !onRow(int(r + 1), cells))
+            return false;
     }
     return true;
 }
 
-bool readXlsx(const QString& path, QList<QStringList>* rows, QString* error) {
-    XlsxReader book;
-    QString why;
-    if (!book.open(path, &why)) {
-        *error = QStringLiteral("文件已损坏或不是Excel文件");
+// libfreexl trusts the lengths and sizes a file declares (a damaged string length overruns a
+// buffer of its own; the declared dimensions decide what it allocates). So it runs in a child
+// process with a memory limit, and the rows come back through a pipe: a crash or a limit reached
+// there is a damaged file here, never the end of the program.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SHOP_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) && !defined(SHOP_ASAN)
+#define SHOP_ASAN 1
+#endif
+#ifndef SHOP_ASAN
+#define SHOP_ASAN 0
+#endif
+
+namespace xlsChild {
+
+constexpr qint64 kMemory = qint64(1) << 30;  // address space the child may add
+constexpr int kQuietMs = 60000;              // a child silent this long is stopped
+constexpr quint32 kMaxFrame = 64u << 20;     // one row: 256 cells of at most 32767 characters, with room
+
+bool writeAll(int fd, const char* data, size_t n) {
+    while (n > 0) {
+        const ssize_t w = ::write(fd, data, n);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            return false;
+        data += w;
+        n -= size_t(w);
+    }
+    return true;
+}
+
+bool sendFrame(int fd, char kind, const QByteArray& payload) {
+    char head[5] = {kind};
+    const quint32 n = quint32(payload.size());
+    std::memcpy(head + 1, &n, 4);
+    return writeAll(fd, head, 5) && writeAll(fd, payload.constData(), size_t(payload.size()));
+}
+
+// Reads exactly n bytes, waiting at most kQuietMs for each part; false at the end or on silence.
+bool readAll(int fd, char* data, size_t n) {
+    while (n > 0) {
+        pollfd p{fd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, kQuietMs);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            return false;
+        const ssize_t r = ::read(fd, data, n);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            return false;
+        data += r;
+        n -= size_t(r);
+    }
+    return true;
+}
+
+[[noreturn]] void runChild(const QString& path, int fd) {
+#if !SHOP_ASAN
+    // The sanitizer reserves its shadow memory up front; a limit only makes sense without it.
+    long pages = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld", &pages) != 1)
+            pages = 0;
+        std::fclose(f);
+    }
+    const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + rlim_t(kMemory);
+    const rlimit lim{limit, limit};
+    setrlimit(RLIMIT_AS, &lim);
+#endif
+    bool ok = false;
+    try {
+        QString why;
+        ok = readXlsHere(
+            path,
+            [fd](int row, const QList<SheetCell>& cells) {
+                QByteArray payload;
+                QDataStream out(&payload, QIODevice::WriteOnly);
+                out << qint32(row) << qint32(cells.size());
+                for (const SheetCell& c : cells)
+                    out << qint32(c.type) << c.text << c.date;
+                return sendFrame(fd, 'R', payload);
+            },
+            &why);
+        if (ok)
+            ok = sendFrame(fd, 'D', {});
+        else
+            sendFrame(fd, 'E', why.toUtf8());
+    } catch (...) {
+        ok = false;
+    }
+    ::_exit(ok ? 0 : 1);
+}
+
+} // namespace xlsChild
+
+bool readXls(const QString& path, const SheetRowHandler& onRow, QString* error) {
+    const QString damaged = QStringLiteral("文件已损坏或不是Excel文件");
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        *error = QStringLiteral("无法读取Excel文件：%1").arg(QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        *error = QStringLiteral("无法读取Excel文件：%1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    if (pid == 0) {
+        ::close(fds[0]);
+        xlsChild::runChild(path, fds[1]);
+    }
+    ::close(fds[1]);
+    struct Child {
+        pid_t pid;
+        int fd;
+        bool finished = false;
+        int status = 0;
+        ~Child() {
+            ::close(fd);
+            if (!finished) {
+                ::kill(pid, SIGKILL);
+                wait();
+            }
+        }
+        void wait() {
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            finished = true;
+        }
+    } child{pid, fds[0]};
+
+    QList<SheetCell> cells;
+    for (;;) {
+        char head[5];
+        quint32 n = 0;
+        if (!xlsChild::readAll(child.fd, head, 5))
+            break; // the child ended without a word (it crashed) or fell silent
+        std::memcpy(&n, head + 1, 4);
+        if (n > xlsChild::kMaxFrame)
+            break;
+        QByteArray payload(qsizetype(n), Qt::Uninitialized);
+        if (!xlsChild::readAll(child.fd, payload.data(), n))
+            break;
+        if (head[0] == 'D') {
+            child.wait();
+            if (WIFEXITED(child.status) && WEXITSTATUS(child.status) == 0)
+                return true;
+            break;
+        }
+        if (head[0] == 'E') {
+            *error = QString::fromUtf8(payload);
+            return false;
+        }
+        QDataStream in(payload);
+        qint32 row = 0, count = 0;
+        in >> row >> count;
+        if (in.status() != QDataStream::Ok || count < 0 || count > 65536)
+            break;
+        cells.clear();
+        bool sound = true;
+        for (qint32 i = 0; i < count && sound; ++i) {
+            qint32 type = 0;
+            SheetCell c;
+            in >> type >> c.text >> c.date;
+            sound = type >= int(SheetCell::Type::Empty) && type <= int(SheetCell::Type::Error);
+            c.type = SheetCell::Type(type);
+            cells.append(std::move(c));
+        }
+        if (!sound || in.status() != QDataStream::Ok)
+            break;
+        if (!onRow(row, cells))
+            return false;
+    }
+    *error = damaged;
+    return false;
+}
+
+bool readXlsx(const QString& path, const SheetRowHandler& onRow, QString* error) {
+    XlsxReader book;
+    if (!book.open(path, error))
+        return false;
     const int sheet = int(book.sheetNames().indexOf(kSheet));
     if (sheet < 0) {
         *error = QStringLiteral("找不到名为 Sheet1 的工作表");
         return false;
     }
-    *rows = book.rows(sheet);
-    // Large numbers may be stored in exponent form; read them as the number they are.
-    static const QRegularExpression exponent(QStringLiteral("^-?\\d+(\\.\\d+)?[eE][+-]?\\d+$"));
-    for (QStringList& row : *rows)
-        for (QString& cell : row)
-            if (exponent.match(cell).hasMatch())
-                cell = numberText(cell.toDouble());
-    return true;
+    return book.readRows(sheet, onRow, error);
 }
 
-bool isBlank(const QStringList& row) {
-    for (const QString& c : row)
-        if (!c.trimmed().isEmpty())
+// The text a cell gives a field. Number fields read text in exponent form as the number it
+// writes; a date cell takes the field's date form.
+QString cellText(const SheetCell& cell, const Column& column, bool number) {
+    if (cell.type == SheetCell::Type::Date)
+        return cell.date.toString(column.dateFormat);
+    if (number && cell.type == SheetCell::Type::Text) {
+        const QString plain = plainNumber(cell.text);
+        return plain.isEmpty() ? cell.text : plain;
+    }
+    return cell.text;
+}
+
+bool isBlank(const QList<SheetCell>& row) {
+    for (const SheetCell& c : row)
+        if (!c.text.trimmed().isEmpty())
             return false;
     return true;
 }
 
+Result importRows(Database& db, const Layout& lay, const QString& path) {
+    Result result;
+    const Schema::Table* schema = Schema::table(lay.table);
+    QList<bool> isMoney;
+    QStringList fields;
+    int uniqueIndex = -1;
+    for (int i = 0; i < lay.columns.size(); ++i) {
+        const Column& c = lay.columns[i];
+        fields << c.field;
+        const Schema::Field* f = schema ? schema->field(c.field) : nullptr;
+        isMoney << (f && f->kind == Schema::Kind::Money);
+        if (c.field == lay.uniqueField)
+            uniqueIndex = i;
+    }
+    const QString sql = QStringLiteral("insert into %1 (%2) values(%3)")
+                            .arg(lay.table, fields.join(u','),
+                                 QStringList(fields.size(), QStringLiteral("?")).join(u','));
+
+    QSet<QString> present;
+    if (uniqueIndex >= 0)
+        for (const QVariantList& r :
+             db.rows(QStringLiteral("select %1 from %2").arg(lay.uniqueField, lay.table)))
+            if (!r.value(0).isNull())
+                present.insert(r.value(0).toString());
+
+    // Rows are written as they are read, inside one transaction: any failure, in the file or in
+    // a row, rolls every one of them back.
+    Transaction tx(db);
+    QList<int> at; // where each template column stands in the sheet
+    bool sawRow = false;
+    QString stop; // why a row stopped the reading
+    auto onRow = [&](int row, const QList<SheetCell>& cells) {
+        if (!sawRow) {
+            sawRow = true;
+            // The titles are row 1; a sheet whose first filled row is later has none.
+            QStringList missing;
+            for (const Column& c : lay.columns) {
+                int i = -1;
+                for (int k = 0; row == 1 && k < cells.size(); ++k)
+                    if (cells[k].text.trimmed() == c.caption) {
+                        i = k;
+                        break;
+                    }
+                if (i < 0)
+                    missing << c.caption;
+                at << i;
+            }
+            if (!missing.isEmpty()) {
+                stop = QStringLiteral("缺少列：%1").arg(missing.join(QStringLiteral("、")));
+                return false;
+            }
+            if (row == 1)
+                return true;
+        }
+        if (isBlank(cells))
+            return true;
+        QVariantList v;
+        v.reserve(fields.size());
+        for (int i = 0; i < fields.size(); ++i) {
+            const Column& column = lay.columns[i];
+            const QString cell = at[i] < cells.size() ? cellText(cells[at[i]], column, isMoney[i]) : QString();
+            if (isMoney[i]) {
+                const QString text = cell.trimmed().isEmpty() ? column.whenEmpty : cell;
+                const auto m = Money::parse(text);
+                if (!m) {
+                    stop = QStringLiteral("第%1行“%2”不是有效的数值：%3").arg(row).arg(column.caption, cell);
+                    return false;
+                }
+                v << QVariant::fromValue(*m);
+            } else {
+                v << (cell.isEmpty() ? QVariant() : QVariant(cell));
+            }
+        }
+        if (uniqueIndex >= 0) {
+            const QVariant key = v[uniqueIndex];
+            if (key.isNull() || present.contains(key.toString())) {
+                ++result.skipped;
+                return true;
+            }
+            present.insert(key.toString());
+        }
+        db.exec(sql, v);
+        ++result.added;
+        return true;
+    };
+    QString why;
+    if (!readSheet(path, onRow, &why)) {
+        result.error = stop.isEmpty() ? why : stop;
+        result.added = result.skipped = 0;
+        return result;
+    }
+    if (!sawRow) {
+        result.error = QStringLiteral("工作表是空的");
+        return result;
+    }
+    if (result.added == 0 && result.skipped == 0) {
+        result.error = QStringLiteral("工作表中没有数据");
+        return result;
+    }
+    tx.commit();
+    result.ok = true;
+    return result;
+}
 } // namespace
 
 const Layout* layout(const QString& table) {
@@ -169,7 +504,7 @@ QString templateFileName(const QString& table) {
     return QStringLiteral("数据导入模版/") + (t ? t->caption : table) + QStringLiteral(".xlsx");
 }
 
-bool readSheet(const QString& path, QList<QStringList>* rows, QString* error) {
+bool readSheet(const QString& path, const SheetRowHandler& onRow, QString* error) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("无法打开文件：%1").arg(path);
@@ -178,11 +513,30 @@ bool readSheet(const QString& path, QList<QStringList>* rows, QString* error) {
     const QByteArray head = f.read(8);
     f.close();
     if (head.startsWith(QByteArray("PK\x03\x04", 4)))
-        return readXlsx(path, rows, error);
+        return readXlsx(path, onRow, error);
     if (head.startsWith(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)))
-        return readXls(path, rows, error);
+        return readXls(path, onRow, error);
     *error = QStringLiteral("不是Excel文件（支持 .xls 和 .xlsx）");
     return false;
+}
+
+bool readSheet(const QString& path, QList<QStringList>* rows, QString* error) {
+    rows->clear();
+    const bool ok = readSheet(
+        path,
+        [rows](int row, const QList<SheetCell>& cells) {
+            while (rows->size() < row - 1)
+                rows->append(QStringList());
+            QStringList texts;
+            for (const SheetCell& c : cells)
+                texts << c.text;
+            rows->append(texts);
+            return true;
+        },
+        error);
+    if (!ok)
+        rows->clear();
+    return ok;
 }
 
 Result importFile(Database& db, const QString& table, const QString& path) {
@@ -192,112 +546,18 @@ Result importFile(Database& db, const QString& table, const QString& path) {
         result.error = QStringLiteral("该资料不支持导入");
         return result;
     }
-    QList<QStringList> rows;
-    if (!readSheet(path, &rows, &result.error))
-        return result;
-    if (rows.isEmpty()) {
-        result.error = QStringLiteral("工作表是空的");
-        return result;
-    }
-
-    // Where each template column stands in the sheet.
-    const QStringList titles = rows.first();
-    QList<int> at;
-    QStringList missing;
-    for (const Column& c : lay->columns) {
-        int i = -1;
-        for (int k = 0; k < titles.size(); ++k)
-            if (titles[k].trimmed() == c.caption) {
-                i = k;
-                break;
-            }
-        if (i < 0)
-            missing << c.caption;
-        at << i;
-    }
-    if (!missing.isEmpty()) {
-        result.error = QStringLiteral("缺少列：%1").arg(missing.join(QStringLiteral("、")));
-        return result;
-    }
-
-    const Schema::Table* schema = Schema::table(table);
-    QList<bool> isMoney;
-    QStringList fields;
-    int uniqueIndex = -1;
-    for (int i = 0; i < lay->columns.size(); ++i) {
-        const Column& c = lay->columns[i];
-        fields << c.field;
-        const Schema::Field* f = schema ? schema->field(c.field) : nullptr;
-        isMoney << (f && f->kind == Schema::Kind::Money);
-        if (c.field == lay->uniqueField)
-            uniqueIndex = i;
-    }
-
-    QSet<QString> present;
-    if (uniqueIndex >= 0)
-        for (const QVariantList& r :
-             db.rows(QStringLiteral("select %1 from %2").arg(lay->uniqueField, table)))
-            if (!r.value(0).isNull())
-                present.insert(r.value(0).toString());
-
-    // Read and check every row before writing anything.
-    QList<QVariantList> values;
-    values.reserve(rows.size() - 1);
-    for (int r = 1; r < rows.size(); ++r) {
-        const QStringList& row = rows[r];
-        if (isBlank(row))
-            continue;
-        QVariantList v;
-        v.reserve(fields.size());
-        for (int i = 0; i < fields.size(); ++i) {
-            const QString cell = row.value(at[i]);
-            if (isMoney[i]) {
-                if (cell.trimmed().isEmpty()) {
-                    v << QVariant::fromValue(Money());
-                    continue;
-                }
-                QString why;
-                const auto m = Money::parse(cell, &why);
-                if (!m) {
-                    result.error = QStringLiteral("第%1行“%2”不是有效的数值：%3")
-                                       .arg(r + 1)
-                                       .arg(lay->columns[i].caption, cell);
-                    return result;
-                }
-                v << QVariant::fromValue(*m);
-            } else {
-                v << (cell.isEmpty() ? QVariant() : QVariant(cell));
-            }
-        }
-        if (uniqueIndex >= 0) {
-            const QVariant key = v[uniqueIndex];
-            if (key.isNull() || present.contains(key.toString())) {
-                ++result.skipped;
-                continue;
-            }
-            present.insert(key.toString());
-        }
-        values << v;
-    }
-    if (values.isEmpty() && result.skipped == 0) {
-        result.error = QStringLiteral("工作表中没有数据");
-        return result;
-    }
-
-    const QString sql = QStringLiteral("insert into %1 (%2) values(%3)")
-                            .arg(table, fields.join(u','),
-                                 QStringList(fields.size(), QStringLiteral("?")).join(u','));
+    // Nothing may leave: the transaction has rolled back by the time any of these arrive.
     try {
-        Transaction tx(db);
-        for (const QVariantList& v : values)
-            db.exec(sql, v);
-        tx.commit();
+        return importRows(db, *lay, path);
     } catch (const DbError& e) {
         result.error = e.message();
-        return result;
+    } catch (const std::bad_alloc&) {
+        result.error = QStringLiteral("内存不足，无法导入这个文件");
+    } catch (const std::exception& e) {
+        result.error = QString::fromUtf8(e.what());
+    } catch (...) {
+        result.error = QStringLiteral("导入时发生未知错误");
     }
-    result.added = int(values.size());
-    result.ok = true;
     return result;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sheets/SheetCell.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -19,6 +21,10 @@ namespace SpreadsheetImport {
 struct Column {
     QString caption; // the spreadsheet's column title, e.g. "名称"
     QString field;   // the table's field, e.g. "mc"
+    // How a date cell is written into a text field (出生日期 holds the 8 digits "19810205").
+    QString dateFormat = QStringLiteral("yyyy-MM-dd");
+    // What an empty cell stores in a number field ("1" for 会员折扣, the factor of no discount).
+    QString whenEmpty = QStringLiteral("0");
 };
 
 struct Layout {
@@ -37,13 +43,21 @@ struct Result {
     QString error; // why nothing was imported (Chinese, for the user)
 };
 
-// Reads the file and appends its rows in one transaction. Never throws for bad input: a file that
-// is not a spreadsheet, a missing sheet or column, a number column holding text, a damaged file or
-// an empty sheet give ok = false with the reason, and nothing is written.
+// Reads the file and appends its rows in one transaction, row by row as the sheet is read, so
+// memory follows one row, not the sheet. Never throws: a file that is not a spreadsheet, a missing
+// sheet or column, a number column holding text, a damaged file, an empty sheet, and any failure
+// on the way (also running out of memory) give ok = false with the reason, and nothing is written.
+//
+// Number cells read as the plain decimal they hold (text cells in a number column may use an
+// exponent, "1.5E3"); text cells stay as typed; a date cell becomes the date text of its field.
 Result importFile(Database& db, const QString& table, const QString& path);
 
-// The cells of the sheet named "Sheet1" as text, row by row (row 0 holds the titles). False with
-// a reason when the file cannot be read.
+// Streams the cells of the sheet named "Sheet1" (.xls or .xlsx) to `onRow`. False with a reason
+// when the file cannot be read or is damaged; false with the reason untouched when `onRow` stopped.
+bool readSheet(const QString& path, const SheetRowHandler& onRow, QString* error);
+
+// The cells of the sheet named "Sheet1" as text, row by row (row 0 holds the titles), for small
+// sheets. False with a reason when the file cannot be read.
 bool readSheet(const QString& path, QList<QStringList>* rows, QString* error);
 
 // Writes the empty template of a table (the titles in row 1, every column formatted as text) as

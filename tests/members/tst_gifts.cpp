@@ -302,7 +302,7 @@ void TestGifts::hugeTotalsAreMarkedAndRowsStayUsable() {
                     {QStringLiteral("B%1").arg(i), QStringLiteral("金条"), QStringLiteral("根"),
                      QVariant::fromValue(Money(1)),
                      QVariant::fromValue(Money::fromString(u"600000000000000"))});
-    TFzp1 w(t.dm());
+    TFzp1 w(t.dm(), {});
     w.show();
     Dataset& zp = *t.dm().AQzp1;
     QCOMPARE(zp.count(), 2);

@@ -1,9 +1,12 @@
 #include "support/XlsWriter.h"
 
+#include <QDate>
 #include <QFile>
 #include <QtEndian>
 
 #include <cstring>
+
+#include <zip.h>
 
 namespace {
 
@@ -92,7 +95,13 @@ QByteArray workbookStream(const QList<QStringList>& rows, const QString& sheetNa
         cell.u16(0);
         cell.u16(0x0001); // cell XF, locked, parent 0
         cell.zeros(14);
-        record(globals, 0x00E0, cell);
+        record(globals, 0x00E0, cell); // XF 15: General
+        Bytes date;
+        date.u16(0);
+        date.u16(14); // built-in format 14: a date
+        date.u16(0x0001);
+        date.zeros(14);
+        record(globals, 0x00E0, date); // XF 16: date
     }
     // Keep the stream above 4096 bytes, so it lives in ordinary sectors and the file needs no
     // mini stream: a record type no reader acts on.
@@ -131,14 +140,20 @@ QByteArray workbookStream(const QList<QStringList>& rows, const QString& sheetNa
             if (text.isEmpty())
                 continue;
             bool number = false;
-            const double d = text.toDouble(&number);
+            double d = text.toDouble(&number);
+            const QDate date = QDate::fromString(text, Qt::ISODate);
+            const bool isDate = !allText && r > 0 && text.size() == 10 && date.isValid();
+            if (isDate) {
+                d = double(QDate(1899, 12, 30).daysTo(date));
+                number = true;
+            }
             // "007" is a code, not the number 7.
             if (text.size() > 1 && text.startsWith(u'0') && text[1] != u'.')
                 number = false;
             Bytes cell;
             cell.u16(quint16(r));
             cell.u16(quint16(c));
-            cell.u16(15);
+            cell.u16(isDate ? 16 : 15);
             if (number && !allText && r > 0) {
                 cell.f64(d);
                 record(sheet, 0x0203, cell);
@@ -231,4 +246,50 @@ bool writeXls(const QString& path, const QList<QStringList>& rows, const QString
     f.write(dir.data());
     f.write(fat.data());
     return f.error() == QFile::NoError;
+}
+
+bool writeZip(const QString& path, const QList<QPair<QString, QByteArray>>& parts, bool stored) {
+    QFile::remove(path);
+    int code = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!z)
+        return false;
+    for (const auto& [name, content] : parts) {
+        // libzip reads the buffer when the archive is closed; the parts outlive that.
+        zip_source_t* src = zip_source_buffer(z, content.constData(), zip_uint64_t(content.size()), 0);
+        const zip_int64_t i = src ? zip_file_add(z, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) : -1;
+        if (i < 0) {
+            if (src)
+                zip_source_free(src);
+            zip_discard(z);
+            return false;
+        }
+        zip_set_file_compression(z, zip_uint64_t(i), stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 1);
+    }
+    return zip_close(z) == 0;
+}
+
+bool writeXlsxParts(const QString& path, const QByteArray& sheet, const QByteArray& sharedStrings,
+                    const QByteArray& styles, bool stored) {
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+    const QByteArray main = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+    QList<QPair<QString, QByteArray>> parts{
+        {QStringLiteral("[Content_Types].xml"),
+         head + "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
+        {QStringLiteral("xl/workbook.xml"),
+         head + "<workbook " + main +
+             " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+             "<sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+        {QStringLiteral("xl/_rels/workbook.xml.rels"),
+         head + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                "relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+        {QStringLiteral("xl/worksheets/sheet1.xml"),
+         head + "<worksheet " + main + "><sheetData>" + sheet + "</sheetData></worksheet>"},
+    };
+    if (!sharedStrings.isNull())
+        parts.append({QStringLiteral("xl/sharedStrings.xml"), head + "<sst " + main + ">" + sharedStrings + "</sst>"});
+    if (!styles.isEmpty())
+        parts.append({QStringLiteral("xl/styles.xml"), head + "<styleSheet " + main + ">" + styles + "</styleSheet>"});
+    return writeZip(path, parts, stored);
 }

@@ -128,7 +128,7 @@ void ValueListDialog::remove() {
 }
 
 bool ValueListDialog::runPopup(const QString& caption) {
-    if (caption == ModifyItem)
+    if (caption == ModifyItem && m_setup.offersModify)
         modify();
     else if (caption == DeleteItem)
         remove();
@@ -140,8 +140,11 @@ bool ValueListDialog::runPopup(const QString& caption) {
 void ValueListDialog::showPopup(const QPoint& pos) {
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("PopupMenu1"));
-    for (const QString& caption : {ModifyItem, DeleteItem})
+    for (const QString& caption : {ModifyItem, DeleteItem}) {
+        if (caption == ModifyItem && !m_setup.offersModify)
+            continue;
         connect(menu.addAction(caption), &QAction::triggered, this,
                 [this, caption] { runPopup(caption); });
+    }
     menu.exec(m_grid->viewport()->mapToGlobal(pos));
 }

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QDateEdit;
+class QGridLayout;
+class QToolButton;
+class QLineEdit;
+class QWidget;
+
+// Small pieces the finance windows share.
+namespace FinanceUi {
+
+// The date box DateTimePicker1 with its drop-down calendar.
+QDateEdit* dateBox(QWidget* parent, const QString& objectName = QStringLiteral("DateTimePicker1"));
+// The small button beside a box that opens its picker; it takes no focus.
+QToolButton* pickerButton(const QString& objectName, const QString& hint, QWidget* parent);
+// Appends "label  box  [extra]" as the next row of the grid.
+void addRow(QGridLayout* grid, const QString& label, QWidget* box, QWidget* extra = nullptr);
+// A read-only line edit, filled by a picker.
+QLineEdit* pickedBox(const QString& objectName, QWidget* parent);
+
+// Runs `action` for Enter (without Ctrl, Alt or Meta) in `box`, in place of the shared keyboard
+// rule. Install after Keyboard::install so it is asked first.
+void onEnter(QWidget* box, std::function<void()> action);
+// Runs `action` when `box` is double-clicked.
+void onDoubleClick(QWidget* box, std::function<void()> action);
+
+// The typed amount as the dialogs store it: a lone "-" becomes "0", more than two decimals are
+// rounded to two in the "0.00" form; anything else stays as typed.
+QString roundedAmountText(const QString& typed);
+
+} // namespace FinanceUi

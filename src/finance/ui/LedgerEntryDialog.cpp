@@ -1,0 +1,232 @@
+#include "finance/ui/LedgerEntryDialog.h"
+
+#include "core/Clock.h"
+#include "core/DocumentNumber.h"
+#include "data/DM1.h"
+#include "data/ui/Command.h"
+#include "data/ui/DialogRunner.h"
+#include "data/ui/Keyboard.h"
+#include "data/ui/Messages.h"
+#include "data/ui/NumberBox.h"
+#include "finance/ui/FinanceUi.h"
+#include "masterdata/ui/TFghs2.h"
+#include "masterdata/ui/TFyg2.h"
+#include "members/ui/TFkh2.h"
+
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using Finance::Side;
+
+LedgerEntryDialog::LedgerEntryDialog(TDM1& dm, Side side, QWidget* parent)
+    : EntryDialog(side == Side::Suppliers ? QStringLiteral("TFtjyffx1") : QStringLiteral("TFtjysfx1"),
+                  {}, parent),
+      m_dm(dm), m_side(side) {
+    const bool suppliers = side == Side::Suppliers;
+
+    auto* notes = new QLabel(this);
+    notes->setObjectName(QStringLiteral("Label1"));
+    notes->setText(suppliers ? QStringLiteral("说明：1、本功能用于记录本店跟厂商间的欠款\n"
+                                              "2、应付表示欠款；付款后，应付自动减少\n"
+                                              "2、应付＞0：本店欠厂商款；应付＜0：厂商欠本店款")
+                             : QStringLiteral("说明：1、本功能用于记录本店跟顾客间的欠款\n"
+                                              "2、应收表示欠款；收款后，应收自动减少\n"
+                                              "2、应收＞0：顾客欠本店款；应收＜0：本店欠顾客款"));
+
+    m_date = FinanceUi::dateBox(this);
+    m_party = new QLineEdit(this);
+    m_party->setObjectName(QStringLiteral("Edit1"));
+    m_party->setReadOnly(suppliers);
+    auto* partyPick = FinanceUi::pickerButton(
+        QStringLiteral("SpeedButton1"), suppliers ? QStringLiteral("选择厂商") : QStringLiteral("选择会员"),
+        this);
+    if (!suppliers)
+        m_partyName = FinanceUi::pickedBox(QStringLiteral("Edit4"), this);
+    m_amount = new NumberBox(this);
+    m_amount->setObjectName(QStringLiteral("Edit2"));
+    m_amount->setNegativeAllowed(true);
+    m_amount->setEmptyText(QStringLiteral("0.00"));
+    m_employee = FinanceUi::pickedBox(QStringLiteral("Edit3"), this);
+    auto* employeePick =
+        FinanceUi::pickerButton(QStringLiteral("SpeedButton2"), QStringLiteral("选择经办人"), this);
+    m_remark = new QLineEdit(this);
+    m_remark->setObjectName(suppliers ? QStringLiteral("Edit4") : QStringLiteral("Edit5"));
+    m_number = new QLabel(this);
+    m_number->setObjectName(QStringLiteral("dh"));
+    m_number->hide();
+
+    auto* grid = new QGridLayout;
+    FinanceUi::addRow(grid, QStringLiteral("日期"), m_date);
+    QList<QWidget*> boxes{m_date, m_party};
+    if (suppliers) {
+        FinanceUi::addRow(grid, QStringLiteral("厂商"), m_party, partyPick);
+        FinanceUi::addRow(grid, QStringLiteral("应付金额"), m_amount);
+    } else {
+        FinanceUi::addRow(grid, QStringLiteral("会员卡号"), m_party, partyPick);
+        FinanceUi::addRow(grid, QStringLiteral("会员姓名"), m_partyName);
+        FinanceUi::addRow(grid, QStringLiteral("应收金额"), m_amount);
+        boxes << m_partyName;
+    }
+    FinanceUi::addRow(grid, QStringLiteral("经办人"), m_employee, employeePick);
+    FinanceUi::addRow(grid, QStringLiteral("备注说明"), m_remark);
+    boxes << m_amount << m_employee << m_remark;
+    auto* fields = new QVBoxLayout;
+    fields->addWidget(notes);
+    fields->addLayout(grid);
+    setFields(fields, boxes);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    EntryForm& form = entryForm();
+    form.setFirstBox(m_party);
+    form.setFieldBox(suppliers ? QStringLiteral("ghs") : QStringLiteral("hybm"), m_party);
+    if (m_partyName)
+        form.setFieldBox(QStringLiteral("hymc"), m_partyName);
+    form.setFieldBox(QStringLiteral("qk"), m_amount);
+    form.setFieldBox(QStringLiteral("jsr"), m_employee);
+
+    connect(partyPick, &QToolButton::clicked, this, &LedgerEntryDialog::openPartyPicker);
+    connect(employeePick, &QToolButton::clicked, this, &LedgerEntryDialog::openEmployeePicker);
+    if (!suppliers)
+        connect(m_party, &QLineEdit::textChanged, this, &LedgerEntryDialog::lookUpMember);
+
+    // Suppliers: Enter in the supplier box moves on once it is filled. Members: the card and
+    // name boxes go to the amount once a name was found.
+    auto partyEnter = [this] {
+        const bool filled = m_side == Side::Suppliers ? !m_party->text().trimmed().isEmpty()
+                                                      : !m_partyName->text().isEmpty();
+        if (!filled)
+            openPartyPicker();
+        else if (m_side == Side::Suppliers)
+            Keyboard::focusNextBox(this, m_party);
+        else
+            m_amount->setFocus();
+    };
+    FinanceUi::onEnter(m_party, partyEnter);
+    if (m_partyName)
+        FinanceUi::onEnter(m_partyName, partyEnter);
+    FinanceUi::onDoubleClick(m_party, [this] { openPartyPicker(); });
+    FinanceUi::onEnter(m_employee, [this] {
+        if (m_employee->text().trimmed().isEmpty())
+            openEmployeePicker();
+        else
+            Keyboard::focusNextBox(this, m_employee);
+    });
+    FinanceUi::onDoubleClick(m_employee, [this] { openEmployeePicker(); });
+
+    setMode(addMode());
+}
+
+Dataset& LedgerEntryDialog::ledger() const {
+    return m_side == Side::Suppliers ? *m_dm.AQyffx1 : *m_dm.AQysfx1;
+}
+
+QString LedgerEntryDialog::number() const { return m_number->text(); }
+
+QString LedgerEntryDialog::titleFor(const QString& mode) const {
+    const bool suppliers = m_side == Side::Suppliers;
+    if (mode == addMode())
+        return suppliers ? QStringLiteral("新增本店欠款") : QStringLiteral("新增顾客欠款");
+    return suppliers ? QStringLiteral("修改应付款") : QStringLiteral("修改应收款");
+}
+
+void LedgerEntryDialog::setAddMode(const QString& number) {
+    setMode(addMode());
+    m_number->setText(number);
+}
+
+void LedgerEntryDialog::clearForNew() {
+    m_date->setDate(Clock::today());
+    m_party->clear();
+    if (m_partyName)
+        m_partyName->clear();
+    m_amount->setText(QStringLiteral("0"));
+    m_employee->clear();
+    m_remark->clear();
+    entryForm().setFirstBox(m_party);
+}
+
+void LedgerEntryDialog::fillFromCurrent() {
+    const Finance::LedgerEntry e = Finance::ledgerEntryFromCurrentRow(ledger(), m_side);
+    m_number->setText(e.dh);
+    m_date->setDate(e.rq.isValid() ? e.rq : Clock::today());
+    m_party->setText(e.party);
+    // The stored name stands even when the card no longer matches a member.
+    if (m_partyName)
+        m_partyName->setText(e.partyName);
+    m_amount->setText(e.amount);
+    m_employee->setText(e.jsr);
+    m_remark->setText(e.bz);
+    // A receivable being changed starts at its amount.
+    entryForm().setFirstBox(m_side == Side::Members ? static_cast<QWidget*>(m_amount) : m_party);
+}
+
+void LedgerEntryDialog::lookUpMember() {
+    // The shared members dataset shows the lookup, as an open member list then does.
+    QString name;
+    runCommand(this, [&] {
+        Dataset& kh = *m_dm.AQkh1;
+        kh.open(SqlText(QStringLiteral("SELECT * FROM kh")).add(QStringLiteral("where bm=?"),
+                                                                 m_party->text()));
+        if (kh.count() == 1)
+            name = kh.text(QStringLiteral("mc"));
+    });
+    m_partyName->setText(name);
+}
+
+void LedgerEntryDialog::openPartyPicker() {
+    if (m_side == Side::Suppliers) {
+        TFghs2 picker(m_dm, QStringLiteral("tjyffx"), this);
+        DialogRunner::exec(picker);
+    } else {
+        TFkh2 picker(m_dm, QStringLiteral("tjysfx"), this);
+        DialogRunner::exec(picker);
+    }
+}
+
+void LedgerEntryDialog::openEmployeePicker() {
+    TFyg2 picker(m_dm, m_side == Side::Suppliers ? QStringLiteral("tjyffx") : QStringLiteral("tjysfx"),
+                 this);
+    DialogRunner::exec(picker);
+}
+
+Outcome LedgerEntryDialog::submit() {
+    m_amount->setText(FinanceUi::roundedAmountText(m_amount->text()));
+    Finance::LedgerEntry e;
+    e.dh = m_number->text();
+    e.rq = m_date->date();
+    e.party = m_party->text();
+    e.partyName = m_partyName ? m_partyName->text() : QString();
+    e.amount = m_amount->text();
+    e.jsr = m_employee->text();
+    e.bz = m_remark->text();
+    if (!adding())
+        return Finance::modifyLedgerRow(ledger(), m_side, e);
+    Outcome r = Finance::addLedgerRow(ledger(), m_side, e);
+    if (!r)
+        m_next = Finance::nextNumber(m_dm.db(), m_side);
+    return r;
+}
+
+void LedgerEntryDialog::saved() {
+    if (adding() && !m_next) {
+        Messages::warning(this, DocumentNumber::tooManyText());
+        accept();
+    }
+}
+
+void LedgerEntryDialog::resetAfterSave() {
+    if (!m_next)
+        return;
+    // Date and employee stay for the next entry.
+    m_number->setText(*m_next);
+    m_party->clear();
+    if (m_partyName)
+        m_partyName->clear();
+    m_remark->clear();
+    m_amount->setText(QStringLiteral("0"));
+}

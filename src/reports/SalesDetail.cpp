@@ -1,0 +1,48 @@
+#include "reports/SalesDetail.h"
+
+#include "core/Clock.h"
+#include "data/Database.h"
+
+namespace SalesDetail {
+
+SqlText todaysLines() {
+    SqlText q(QStringLiteral("SELECT * FROM xsfx"));
+    q.add(QStringLiteral("where rq=?"), Clock::todayText());
+    q.add(QStringLiteral("order by id"));
+    return q;
+}
+
+ListQuery::Definition queryDefinition() {
+    using ListQuery::Field;
+    ListQuery::Definition d;
+    d.objectName = QStringLiteral("TFcxxs1");
+    d.dateRange = ListQuery::DateRange{};
+    d.fields = {
+        Field::choice(QStringLiteral("ComboBox1"), QStringLiteral("类型"),
+                      {{QStringLiteral("全部"), {}},
+                       {QStringLiteral("销货"), QStringLiteral("and sl>0")},
+                       {QStringLiteral("退货"), QStringLiteral("and sl<0")}}),
+        Field::text(QStringLiteral("Edit4"), QStringLiteral("会员"), QStringLiteral("where hybm like ?")),
+        Field::text(QStringLiteral("Edit1"), QStringLiteral("编码"), QStringLiteral("and txm like ?")),
+        Field::text(QStringLiteral("Edit2"), QStringLiteral("商品名称"),
+                    QStringLiteral("and ppgg like ?")),
+        Field::text(QStringLiteral("Edit3"), QStringLiteral("员工"), QStringLiteral("and jsr like ?")),
+    };
+    d.focus = QStringLiteral("Edit1");
+    return d;
+}
+
+SqlText lines(const ListQuery::Input& input) {
+    SqlText q(QStringLiteral("SELECT * FROM xsfx"));
+    ListQuery::appendConditions(q, queryDefinition(), input);
+    q.add(QStringLiteral("order by id"));
+    return q;
+}
+
+Totals totals(Database& db, const SqlText& lines) {
+    const QList<Money> s =
+        db.sums(lines.withSelect(QStringLiteral("SELECT sum(sl),sum(je),sum(cbje),sum(maoli) FROM xsfx")));
+    return {s.value(0), s.value(1), s.value(2), s.value(3)};
+}
+
+} // namespace SalesDetail
