@@ -4,6 +4,9 @@
 //
 //   build-bench/bin/crash-harness [--kills N] [--seed S] [--delay MS] [--mode checkout|import|compact]
 //
+// --delay: the longest a writer runs before its kill (default: 250 ms for checkouts, 60 for
+// imports, 150 for compactions).
+//
 // Without --mode it runs checkouts (N kills), imports (N/5) and compactions (N/5).
 
 #include "CrashHarness.h"
@@ -21,7 +24,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     int kills = 1000;
     quint32 seed = 20100504u;
-    int delay = 60;
+    int delay = 0; // the mode's own
     QList<CrashHarness::Mode> modes;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); i += 2) {

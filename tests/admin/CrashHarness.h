@@ -354,9 +354,25 @@ inline void checkAfterKill(const QString& folder, Mode mode, Figures& f, int kil
 // Starts the driver `kills` times, kills it after a random time once it is working, and checks
 // the file after each kill. `program` is this executable (it runs the driver when given
 // "--crash-driver").
+// How long a driver may run before its kill, at most: long enough for a few whole operations
+// (every commit waits for the disk), so kills land everywhere in them.
+inline int defaultDelayMs(Mode mode) {
+    switch (mode) {
+    case Mode::Checkout:
+        return 250;
+    case Mode::Import:
+        return 60;
+    case Mode::Compact:
+        return 150;
+    }
+    return 100;
+}
+
 inline Figures run(const QString& program, const QString& folder, Mode mode, int kills,
-                   quint32 seed, int maxDelayMs = 60) {
+                   quint32 seed, int maxDelayMs = 0) {
     Figures f;
+    if (maxDelayMs <= 0)
+        maxDelayMs = defaultDelayMs(mode);
     prepare(folder, mode);
     std::mt19937 rng(seed);
     for (int i = 0; i < kills; ++i) {
