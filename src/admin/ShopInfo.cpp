@@ -15,7 +15,7 @@ constexpr Field Fields[] = {
     {"dh", &ShopInfo::dh},       {"cz", &ShopInfo::cz},       {"dz", &ShopInfo::dz},
     {"bz1", &ShopInfo::bz1},     {"bz2", &ShopInfo::bz2},     {"dybz1", &ShopInfo::dybz1},
     {"dybz2", &ShopInfo::dybz2}, {"dybz3", &ShopInfo::dybz3}, {"dybz4", &ShopInfo::dybz4},
-    {"dy", &ShopInfo::dy},
+    {"dy", &ShopInfo::dy},       {"dydk", &ShopInfo::dydk},
 };
 
 } // namespace

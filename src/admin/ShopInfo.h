@@ -13,6 +13,7 @@ struct ShopInfo {
     QString dybz1, dybz2; // footnote of the printed sales document
     QString dybz3, dybz4; // footnote of the till receipt
     QString dy;           // printer choice, one of printerChoices()
+    QString dydk;         // device or file the plain-text ticket ("并口小票") is written to
 
     // The five printer choices, in the order of the radio buttons RB1 .. RB5.
     static const QStringList& printerChoices();

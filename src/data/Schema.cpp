@@ -50,7 +50,8 @@ QList<Table> buildTables() {
           {"dh", T, "电话"}, {"cz", T, "传真"}, {"dz", T, "地址"}, {"bz1", T, "备注1"},
           {"bz2", T, "备注2"}, {"dybz1", T, "销售单据脚注（上下2行）"},
           {"dybz2", T, "销售单据脚注（上下2行）"}, {"dybz3", T, "销售小票脚注（上下2行）"},
-          {"dybz4", T, "销售小票脚注（上下2行）"}, {"dy", T, "打印机设置"}}},
+          {"dybz4", T, "销售小票脚注（上下2行）"}, {"dy", T, "打印机设置"},
+          {"dydk", T, "小票打印端口"}}},
         {"rklx", "入库类型", {{"lx", T, "入库类型"}}},
         {"cklx", "出库类型", {{"lx", T, "出库类型"}}},
         {"szxm", "收支项目", {{"lb", T, "类别"}, {"xm", T, "收支项目"}}},
@@ -136,6 +137,7 @@ const char* const kIndexes[] = {
     "CREATE INDEX ix_xsglz_dh ON xsglz(dh)",
     "CREATE INDEX ix_xsglz_kdrq ON xsglz(kdrq)",
     "CREATE INDEX ix_xsglz_rq ON xsglz(rq)",
+    "CREATE INDEX ix_xsglz_shbj ON xsglz(shbj)",
     "CREATE INDEX ix_xsglc_dh_bj ON xsglc(dh,bj)",
     "CREATE INDEX ix_xsfx_rq ON xsfx(rq)",
     "CREATE INDEX ix_xsfx_dh ON xsfx(dh)",
@@ -172,6 +174,8 @@ const Field* Table::field(const QString& n) const {
             return &f;
     return nullptr;
 }
+
+QString defaultReceiptPort() { return QStringLiteral("/dev/lp0"); }
 
 const QList<Table>& tables() {
     static const QList<Table> all = buildTables();
@@ -222,12 +226,12 @@ void create(Database& db) {
     db.exec(QStringLiteral("insert into kh (bm,mc,xb,dj,zk,ztbj) values(?,?,?,?,?,?)"),
             {QStringLiteral("0"), walkIn, QStringLiteral("男"), walkIn,
              QVariant::fromValue(Money(1).raw()), QStringLiteral("可用")});
-    db.exec(QStringLiteral("insert into danwei (mczc,mcdy,dybz1,dybz2,dybz3,dybz4,dy) "
-                           "values(?,?,?,?,?,?,?)"),
+    db.exec(QStringLiteral("insert into danwei (mczc,mcdy,dybz1,dybz2,dybz3,dybz4,dy,dydk) "
+                           "values(?,?,?,?,?,?,?,?)"),
             {QStringLiteral("我的小店"), QStringLiteral("我的小店"),
              QStringLiteral("谢谢惠顾，欢迎再次光临！"), QString(),
              QStringLiteral("谢谢惠顾，欢迎再次光临！"), QStringLiteral("请保留小票，以便退换货"),
-             QStringLiteral("不打印")});
+             QStringLiteral("不打印"), defaultReceiptPort()});
 
     // The product dialog's category and unit boxes are filled only by their pickers, so a new
     // shop starts with a category and the common units to choose from; "未知" is the category
@@ -253,7 +257,21 @@ void create(Database& db) {
 
 const QList<Upgrade>& upgrades() {
     // Steps from one version to the next go here, in order.
-    static const QList<Upgrade> steps;
+    static const QList<Upgrade> steps = {
+        {2,
+         [](Database& db) {
+             // The device the plain-text ticket is written to, beside the printer choice.
+             bool present = false;
+             for (const QVariantList& col : db.rows(QStringLiteral("PRAGMA table_info(danwei)")))
+                 present = present || col.value(1).toString() == QStringLiteral("dydk");
+             if (!present)
+                 db.exec(QStringLiteral("ALTER TABLE danwei ADD COLUMN dydk TEXT"));
+             db.exec(QStringLiteral("update danwei set dydk=? where dydk is null"),
+                     {defaultReceiptPort()});
+             // The held-order picker lists the few held documents among all the settled ones.
+             db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_xsglz_shbj ON xsglz(shbj)"));
+         }},
+    };
     return steps;
 }
 

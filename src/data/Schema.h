@@ -14,14 +14,14 @@ class Database;
 namespace Schema {
 
 // Raise when the tables change, and add the step from the previous version to upgrades().
-constexpr int Version = 1;
+constexpr int Version = 2;
 
 // One step of the schema from the version before it to `toVersion`.
 struct Upgrade {
     int toVersion;
     std::function<void(Database&)> apply;
 };
-// The steps in order, the last one reaching Version (none while Version is 1).
+// The steps in order, the last one reaching Version.
 const QList<Upgrade>& upgrades();
 // The version a file has after the steps: Version, or the last step's when it is higher.
 int targetVersion(const QList<Upgrade>& steps);
@@ -46,6 +46,9 @@ struct Table {
 };
 
 const QList<Table>& tables();
+// The device of the plain-text receipt printer (danwei.dydk) in a new database: the first
+// parallel port.
+QString defaultReceiptPort();
 // The nine permission names, in the order the permissions dialog shows and writes them.
 const QStringList& permissionNames();
 const Table* table(const QString& name);

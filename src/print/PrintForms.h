@@ -1,12 +1,16 @@
 #pragma once
 
 #include <QList>
+#include <QPageLayout>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 class Dataset;
+class QPainter;
 class TDM1;
 
 // One column of a print form: the dataset field it prints, its caption in the column header,
@@ -52,6 +56,16 @@ struct Report {
     QString heading;
     QList<QStringList> rows;
     QStringList totals;
+
+    // A layout of its own in place of the banded list (the sales document and the tickets): its
+    // paper, its pages and how one page is painted, in the engine's layout units (tenths of a
+    // point from the paper's top-left corner). Preview, printing and PDF treat it like a list.
+    struct OwnLayout {
+        QPageLayout page;
+        int pages = 1;
+        std::function<void(QPainter&, int page)> paint;
+    };
+    std::shared_ptr<const OwnLayout> ownLayout;
 
     // Copies the visible rows of the dataset, in its current order, as the grid shows them.
     // A field the form needs that the dataset lacks throws DbError.

@@ -227,21 +227,23 @@ private Q_SLOTS:
             db.exec(QStringLiteral("drop table szxm"));
         }
         QStringList ran;
+        // Two steps beyond the version a new file has.
+        const int v = Schema::Version;
         const QList<Schema::Upgrade> steps{
-            {2, [&](Database& db) {
-                 ran << QStringLiteral("2:") + db.scalar(QStringLiteral("PRAGMA user_version")).toString();
+            {v + 1, [&](Database& db) {
+                 ran << QStringLiteral("1:") + db.scalar(QStringLiteral("PRAGMA user_version")).toString();
                  db.exec(QStringLiteral("create table szxm (id INTEGER PRIMARY KEY AUTOINCREMENT, lb TEXT, xm TEXT)"));
              }},
-            {3, [&](Database& db) {
-                 ran << QStringLiteral("3:") + db.scalar(QStringLiteral("PRAGMA user_version")).toString();
+            {v + 2, [&](Database& db) {
+                 ran << QStringLiteral("2:") + db.scalar(QStringLiteral("PRAGMA user_version")).toString();
                  QVERIFY(db.transactionDepth() > 0);
              }},
         };
         Database db(dir.path());
         db.setUpgrades(steps);
         QCOMPARE(db.open(), Database::OpenError::None);
-        QCOMPARE(ran, (QStringList{QStringLiteral("2:1"), QStringLiteral("3:2")}));
-        QCOMPARE(db.scalar(QStringLiteral("PRAGMA user_version")).toInt(), 3);
+        QCOMPARE(ran, (QStringList{QStringLiteral("1:%1").arg(v), QStringLiteral("2:%1").arg(v + 1)}));
+        QCOMPARE(db.scalar(QStringLiteral("PRAGMA user_version")).toInt(), v + 2);
         QVERIFY(db.exists(QStringLiteral("select 1 from sqlite_master where name='szxm'")));
         db.close();
         // Opened again, nothing runs twice; the program without those steps refuses the file.
@@ -256,18 +258,19 @@ private Q_SLOTS:
     void failedUpgradeStepKeepsTheLastWholeStep() {
         QTemporaryDir dir;
         QVERIFY(Database::createNew(dir.path()));
+        const int v = Schema::Version;
         Database db(dir.path());
-        db.setUpgrades({{2, [](Database& d) { d.exec(QStringLiteral("create table extra (t TEXT)")); }},
-                        {3, [](Database& d) {
+        db.setUpgrades({{v + 1, [](Database& d) { d.exec(QStringLiteral("create table extra (t TEXT)")); }},
+                        {v + 2, [](Database& d) {
                              d.exec(QStringLiteral("create table half (t TEXT)"));
                              d.exec(QStringLiteral("insert into nosuchtable values(1)"));
                          }}});
         QCOMPARE(db.open(), Database::OpenError::UpgradeFailed);
         QVERIFY(db.openErrorText().contains(QStringLiteral("升级失败")));
         Database plain(dir.path());
-        plain.setUpgrades({{2, [](Database&) {}}});
+        plain.setUpgrades({{v + 1, [](Database&) {}}});
         QCOMPARE(plain.open(), Database::OpenError::None);
-        QCOMPARE(plain.scalar(QStringLiteral("PRAGMA user_version")).toInt(), 2);
+        QCOMPARE(plain.scalar(QStringLiteral("PRAGMA user_version")).toInt(), v + 1);
         QVERIFY(plain.exists(QStringLiteral("select 1 from sqlite_master where name='extra'")));
         QVERIFY(!plain.exists(QStringLiteral("select 1 from sqlite_master where name='half'")));
     }

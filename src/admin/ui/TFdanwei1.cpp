@@ -80,6 +80,15 @@ TFdanwei1::TFdanwei1(TDM1& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
     auto* hint = new QLabel(QStringLiteral("（串口小票打印机，选择USB口打印小票）"), group);
     hint->setObjectName(QStringLiteral("Label13"));
     radios->addWidget(hint, 2, 1);
+    // Where the plain-text ticket goes: a device such as /dev/lp0 or /dev/usb/lp0, or a file.
+    auto* portRow = new QHBoxLayout;
+    auto* portLabel = new QLabel(QStringLiteral("小票打印端口"), group);
+    m_port = new QLineEdit(group);
+    m_port->setObjectName(QStringLiteral("Edit13"));
+    portLabel->setBuddy(m_port);
+    portRow->addWidget(portLabel);
+    portRow->addWidget(m_port, 1);
+    radios->addLayout(portRow, 3, 0, 1, 2);
     m_radios[2]->setChecked(true);
 
     m_save = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton),
@@ -133,6 +142,7 @@ void TFdanwei1::load() {
     const int choice = ShopInfo::printerChoices().indexOf(info.dy);
     if (choice >= 0)
         m_radios[choice]->setChecked(true);
+    m_port->setText(info.dydk);
     m_edits[0]->setFocus();
 }
 
@@ -143,6 +153,7 @@ ShopInfo TFdanwei1::boxes() const {
     for (int i = 0; i < 5; ++i)
         if (m_radios[i]->isChecked())
             info.dy = ShopInfo::printerChoices()[i];
+    info.dydk = m_port->text().trimmed();
     return info;
 }
 

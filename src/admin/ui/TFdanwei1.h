@@ -39,6 +39,7 @@ private:
     TDM1& m_dm;
     QLineEdit* m_edits[12] = {};
     QRadioButton* m_radios[5] = {};
+    QLineEdit* m_port = nullptr; // Edit13: the receipt printer's device
     QPushButton* m_save = nullptr;
     QPushButton* m_close = nullptr;
     bool m_loaded = false;

@@ -70,7 +70,8 @@ void drawAligned(QPainter& p, const QFontMetricsF& fm, const QString& text, doub
 } // namespace
 
 ReportDocument::ReportDocument(Report report, const QPageLayout& layout)
-    : m_report(std::move(report)), m_layout(layout),
+    : m_report(std::move(report)),
+      m_layout(m_report.ownLayout ? m_report.ownLayout->page : layout),
       m_fonts{reportFont(HeadingSize, true), reportFont(TextSize), reportFont(FooterSize)},
       m_textMetrics(m_fonts.text) {
     computeGeometry();
@@ -182,6 +183,11 @@ QStringList ReportDocument::cellLines(const QString& raw, int column, int maxLin
 bool ReportDocument::paginate(int rowBudget) {
     if (m_complete)
         return true;
+    if (m_report.ownLayout) {
+        m_pages.fill(Page{}, std::max(1, m_report.ownLayout->pages));
+        m_complete = true;
+        return true;
+    }
     const QList<QStringList>& rows = m_report.rows;
     const QList<PrintColumn>& cols = m_report.form.columns;
     if (m_pages.isEmpty()) {
@@ -301,6 +307,13 @@ void ReportDocument::paintPage(QPainter& p, int index, const QRectF& target) con
     pen.setJoinStyle(Qt::MiterJoin);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
+
+    if (m_report.ownLayout) {
+        if (m_report.ownLayout->paint)
+            m_report.ownLayout->paint(p, index);
+        p.restore();
+        return;
+    }
 
     // Page header: the heading, centred.
     p.setFont(m_fonts.heading);

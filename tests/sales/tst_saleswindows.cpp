@@ -1,0 +1,303 @@
+#include "SalesFixture.h"
+
+#include "data/DM1.h"
+#include "data/ui/DatasetView.h"
+#include "data/ui/DialogRunner.h"
+#include "print/ui/TFdyPreview1.h"
+#include "sales/ui/SalesForms.h"
+#include "sales/ui/TFllxsd1.h"
+#include "sales/ui/TFsp3.h"
+#include "sales/ui/TFtjxsd1.h"
+#include "sales/ui/TFxgxsmx1.h"
+#include "sales/ui/TFxsgl1.h"
+#include "sales/ui/TFxzxs1.h"
+#include "sales/ui/TFzhaoling1.h"
+#include "support/MessageRecorder.h"
+#include "support/TestDatabase.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+using namespace SalesFixture;
+
+namespace {
+
+OperatorSession admin() { return OperatorSession::of(QStringLiteral("系统管理员"), true, true); }
+
+QLineEdit* box(QWidget& w, const char* name) {
+    auto* b = w.findChild<QLineEdit*>(QString::fromLatin1(name));
+    if (!b)
+        qFatal("no box %s", name);
+    return b;
+}
+
+QPushButton* button(QWidget& w, const char* name) {
+    auto* b = w.findChild<QPushButton*>(QString::fromLatin1(name));
+    if (!b)
+        qFatal("no button %s", name);
+    return b;
+}
+
+// A scanner: the digits typed into the code box, then Enter.
+void scan(TFtjxsd1& w, const char* code) {
+    QLineEdit* txm = box(w, "txm");
+    txm->setFocus();
+    QTest::keyClicks(txm, QString::fromLatin1(code));
+    QTest::keyClick(txm, Qt::Key_Return);
+}
+
+void shot(QWidget& w, const char* name) {
+    const QByteArray dir = qgetenv("SHOP_SCREENSHOTS");
+    if (!dir.isEmpty())
+        w.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QString::fromLatin1(name)));
+}
+
+struct Counter {
+    TestDatabase t;
+    MessageRecorder messages;
+    Counter() {
+        addProduct(t.db(), QStringLiteral("6901234567892"), QStringLiteral("可口可乐500ml"), "3.50",
+                   "2.10", "100", "1");
+        addProduct(t.db(), QStringLiteral("6909876543217"), QStringLiteral("立白洗衣粉1kg"), "12.50",
+                   "8.00", "20", "1", QStringLiteral("不打折"), QStringLiteral("袋"));
+        addProduct(t.db(), QStringLiteral("6901111111111"), QStringLiteral("康师傅红烧牛肉面"), "4.50",
+                   "3.00", "50", "1");
+        addMember(t.db(), QStringLiteral("8001"), QStringLiteral("张三"), "0.9");
+        t.db().exec(QStringLiteral("insert into yg (xm) values('李四')"));
+    }
+};
+
+} // namespace
+
+class TestSalesWindows : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { QLocale::setDefault(QLocale::c()); }
+
+    // A scan is digits and Enter: the line is there with the totals, and the code box is ready
+    // for the next one. A return is red; holding keeps the salesperson for the next customer.
+    void scanningHoldingAndTheRedReturn() {
+        Counter c;
+        TFtjxsd1 w(c.t.dm(), admin());
+        w.show();
+        QCOMPARE(box(w, "dh")->text(), QStringLiteral("XS201005040001"));
+        QCOMPARE(box(w, "hymc")->text(), QStringLiteral("无卡顾客"));
+
+        box(w, "jsr")->setText(QStringLiteral("李四"));
+        box(w, "hybm")->setText(QStringLiteral("8001")); // the card as read
+        QCOMPARE(box(w, "hymc")->text(), QStringLiteral("张三"));
+        scan(w, "6901234567892");
+        scan(w, "6909876543217");
+        scan(w, "6901111111111");
+        Dataset& xsc = *c.t.dm().AQxsc1;
+        QCOMPARE(xsc.count(), 3);
+        QVERIFY(box(w, "txm")->text().isEmpty());
+        QCOMPARE(box(w, "E2")->text(), QStringLiteral("19.7")); // 3.15 + 12.50 + 4.05
+        scan(w, "404");
+        QCOMPARE(c.messages.lastText(), QStringLiteral("商品不可为空！"));
+
+        // F11 on the second line: quantity -1, a return.
+        xsc.setCurrentRow(1);
+        {
+            DialogRunner::Scope s([](QDialog& d) {
+                auto* sl = d.findChild<QLineEdit*>(QStringLiteral("sl"));
+                sl->setText(QStringLiteral("-1"));
+                d.findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+                return d.result();
+            });
+            QTest::keyClick(&w, Qt::Key_F11);
+        }
+        QCOMPARE(xsc.money(QStringLiteral("je")), m("-12.5"));
+        const QVariant colour = xsc.data(xsc.index(1, xsc.fieldIndex(QStringLiteral("sl"))),
+                                         Qt::ForegroundRole);
+        QCOMPARE(colour.value<QBrush>().color(), QColor(Qt::red));
+        QCOMPARE(box(w, "E2")->text(), QStringLiteral("-5.3"));
+        xsc.setCurrentRow(0);
+        shot(w, "entry.png");
+
+        QTest::keyClick(&w, Qt::Key_F8);
+        QCOMPARE(c.t.db().scalar(QStringLiteral("select shbj from xsglz")).toString(),
+                 QStringLiteral("未审核"));
+        QCOMPARE(box(w, "dh")->text(), QStringLiteral("XS201005040002"));
+        QCOMPARE(box(w, "jsr")->text(), QStringLiteral("李四"));
+        QCOMPARE(box(w, "hymc")->text(), QStringLiteral("无卡顾客"));
+        QCOMPARE(xsc.count(), 0);
+        box(w, "hybm")->setText(QStringLiteral("8001"));
+        scan(w, "6901234567892"); // an unsaved line of the new document
+
+        // F5: the held order comes back in mode 修改; the unsaved line goes.
+        {
+            DialogRunner::Scope s([](QDialog& d) {
+                d.findChild<QLineEdit*>(QStringLiteral("Edit1"))->clear();
+                d.findChild<QLineEdit*>(QStringLiteral("Edit2"))->clear();
+                static_cast<TFxzxs1&>(d).query();
+                static_cast<TFxzxs1&>(d).choose();
+                return d.result();
+            });
+            QTest::keyClick(&w, Qt::Key_F5);
+        }
+        QCOMPARE(w.windowTitle(), QStringLiteral("修改销售出库单"));
+        QCOMPARE(box(w, "dh")->text(), QStringLiteral("XS201005040001"));
+        QCOMPARE(xsc.count(), 3);
+        QCOMPARE(box(w, "hymc")->text(), QStringLiteral("张三"));
+        QCOMPARE(count(c.t.db(), QStringLiteral("select count(*) from xsglc where dh='XS201005040002'")), 0);
+    }
+
+    // The 9999th document of the day is the last: holding it says so and closes the window.
+    void lastDocumentOfTheDay() {
+        Counter c;
+        c.t.db().exec(QStringLiteral("insert into xsglz (dh,kdrq,shbj) values('XS201005049998','2010-05-04','未审核')"));
+        auto* w = new TFtjxsd1(c.t.dm(), admin());
+        QPointer<TFtjxsd1> alive(w);
+        w->show();
+        QCOMPARE(box(*w, "dh")->text(), QStringLiteral("XS201005049999"));
+        box(*w, "jsr")->setText(QStringLiteral("李四"));
+        scan(*w, "6901234567892");
+        QTest::keyClick(w, Qt::Key_F8);
+        QCOMPARE(c.messages.lastText(), QStringLiteral("每天录入不可超过9999单！"));
+        QTRY_VERIFY(!alive);
+        QCOMPARE(count(c.t.db(), QStringLiteral("select count(*) from xsglc where bj='yz'")), 1);
+    }
+
+    void holdRefusesInOrder() {
+        Counter c;
+        TFtjxsd1 w(c.t.dm(), admin());
+        w.show();
+        QTest::keyClick(&w, Qt::Key_F8);
+        QCOMPARE(c.messages.lastText(), QStringLiteral("业务员不可为空！"));
+        box(w, "jsr")->setText(QStringLiteral("李四"));
+        QTest::keyClick(&w, Qt::Key_F7);
+        QCOMPARE(c.messages.lastText(), QStringLiteral("明细不可为空！"));
+        box(w, "hybm")->setText(QStringLiteral("999"));
+        QTest::keyClick(&w, Qt::Key_F8);
+        QCOMPARE(c.messages.lastText(), QStringLiteral("会员不可为空！"));
+    }
+
+    // Checkout through the window: the change follows the typing, 确定收款 settles, the entry
+    // window starts the next document; a receipt that cannot be printed leaves no sale.
+    void checkoutWindow() {
+        Counter c;
+        c.t.db().exec(QStringLiteral("update danwei set dy='并口小票', dydk='/dev/full'"));
+        c.t.dm().ATdanwei1->close();
+        TFtjxsd1 w(c.t.dm(), admin());
+        w.show();
+        box(w, "jsr")->setText(QStringLiteral("李四"));
+        scan(w, "6901234567892");
+        scan(w, "6901234567892");
+        const QStringList before = snapshot(c.t.db());
+
+        QStringList shown;
+        DialogRunner::Scope s([&](QDialog& d) -> int {
+            auto& z = static_cast<TFzhaoling1&>(d);
+            shown << box(d, "yse")->text() << box(d, "zhaoling")->text();
+            box(d, "zhifu")->setText(QStringLiteral("10"));
+            shown << box(d, "zhaoling")->text();
+            shot(d, "checkout.png");
+            z.confirm(); // printing to a full device fails
+            if (d.result() == QDialog::Accepted)
+                return int(QDialog::Accepted);
+            d.findChild<QCheckBox*>(QStringLiteral("CheckBox1"))->setChecked(false);
+            z.confirm();
+            return d.result();
+        });
+        QTest::keyClick(&w, Qt::Key_F7);
+        QCOMPARE(shown, (QStringList{"7.0", "-7.0", "3.0"}));
+        QVERIFY(c.messages.texts().join(u'|').contains(QStringLiteral("/dev/full")));
+        QCOMPARE(count(c.t.db(), QStringLiteral("select count(*) from xsfx")), 2);
+        QCOMPARE(c.t.db().scalar(QStringLiteral("select shbj from xsglz")).toString(),
+                 QStringLiteral("已审核"));
+        QCOMPARE(box(w, "dh")->text(), QStringLiteral("XS201005040002"));
+        QVERIFY(snapshot(c.t.db()) != before);
+    }
+
+    // 预览大单241 shows the ordinary document whatever the print mode, and writes nothing.
+    void previewOfTheLargeDocument() {
+        Counter c;
+        TFtjxsd1 w(c.t.dm(), admin());
+        w.show();
+        box(w, "jsr")->setText(QStringLiteral("李四"));
+        scan(w, "6901234567892");
+        const QStringList before = snapshot(c.t.db());
+        QStringList seen;
+        DialogRunner::Scope s([&](QDialog& d) -> int {
+            if (auto* preview = qobject_cast<TFdyPreview1*>(&d)) {
+                seen << preview->document().report().form.name << preview->document().report().heading;
+                return int(QDialog::Rejected);
+            }
+            d.findChild<QPushButton*>(QStringLiteral("BitBtn2"))->click();
+            return int(QDialog::Rejected);
+        });
+        QTest::keyClick(&w, Qt::Key_F7);
+        QCOMPARE(seen, (QStringList{"TFdyxsd1", "我的小店销售单"}));
+        QCOMPARE(snapshot(c.t.db()), before);
+    }
+
+    void closingDropsUnsavedLines() {
+        Counter c;
+        {
+            TFtjxsd1 w(c.t.dm(), admin());
+            w.setAttribute(Qt::WA_DeleteOnClose, false);
+            w.show();
+            scan(w, "6901234567892");
+            QCOMPARE(count(c.t.db(), QStringLiteral("select count(*) from xsglc")), 1);
+            w.close();
+        }
+        QCOMPARE(count(c.t.db(), QStringLiteral("select count(*) from xsglc")), 0);
+    }
+
+    void productPickerAddsLines() {
+        Counter c;
+        TFtjxsd1 w(c.t.dm(), admin());
+        w.show();
+        box(w, "hybm")->setText(QStringLiteral("8001"));
+        w.openProductPicker();
+        TFsp3* picker = w.productPicker();
+        QVERIFY(picker);
+        c.t.dm().AQsp1->setCurrentRow(1); // 不打折
+        picker->choose();
+        picker->choose();
+        QCOMPARE(c.t.dm().AQxsc1->count(), 2);
+        QCOMPARE(c.t.dm().AQxsc1->money(QStringLiteral("jg")), m("12.5"));
+        w.openProductPicker(); // brought back, not a second one
+        QCOMPARE(w.productPicker(), picker);
+    }
+
+    // The document list: 反审 of a settled sale, then 删除, through the tool bar.
+    void documentList() {
+        Counter c;
+        {
+            TFtjxsd1 w(c.t.dm(), admin());
+            w.show();
+            box(w, "jsr")->setText(QStringLiteral("李四"));
+            scan(w, "6901234567892");
+            DialogRunner::Scope s([](QDialog& d) {
+                d.findChild<QCheckBox*>(QStringLiteral("CheckBox1"))->setChecked(false);
+                static_cast<TFzhaoling1&>(d).payInFull();
+                static_cast<TFzhaoling1&>(d).confirm();
+                return d.result();
+            });
+            QTest::keyClick(&w, Qt::Key_F7);
+        }
+        TFxsgl1 list(c.t.dm(), admin());
+        list.show();
+        QCOMPARE(list.dataset().count(), 1);
+        list.unauditDocument();
+        QCOMPARE(list.dataset().text(QStringLiteral("shbj")), QStringLiteral("未审核"));
+        list.unauditDocument();
+        QCOMPARE(c.messages.lastText(), QStringLiteral("本单据已经反审！"));
+        list.viewDocument();
+        QVERIFY(list.viewer());
+        QCOMPARE(box(*list.viewer(), "dh")->text(), QStringLiteral("XS201005040001"));
+        list.deleteDocument();
+        QCOMPARE(count(c.t.db(), QStringLiteral("select count(*) from xsglz")), 0);
+        QCOMPARE(list.dataset().count(), 0);
+        delete list.viewer();
+    }
+};
+
+QTEST_MAIN(TestSalesWindows)
+#include "tst_saleswindows.moc"
