@@ -44,9 +44,7 @@ int main(int argc, char** argv) {
         }
     }
     if (modes.isEmpty()) {
-        if (CrashHarness::checkoutAvailable())
-            modes << CrashHarness::Mode::Checkout;
-        modes << CrashHarness::Mode::Import << CrashHarness::Mode::Compact;
+        modes << CrashHarness::Mode::Checkout << CrashHarness::Mode::Import << CrashHarness::Mode::Compact;
     }
 
     std::printf("%-10s %7s %9s %9s %6s %10s %11s %7s %9s\n", "writer", "kills", "in-write",
@@ -70,7 +68,5 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         allOk = allOk && f.ok();
     }
-    if (!CrashHarness::checkoutAvailable())
-        std::printf("checkout writer not built: the sales services are not in this tree\n");
     return allOk ? 0 : 1;
 }

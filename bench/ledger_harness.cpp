@@ -25,7 +25,6 @@ int main(int argc, char** argv) {
         else if (args[i] == QStringLiteral("--integrity-every"))
             integrityEvery = args[i + 1].toInt();
     }
-    std::printf("groups: %s\n", qPrintable(LedgerHarness::groups().join(QStringLiteral(", "))));
     QTemporaryDir dir;
     if (!Database::createNew(dir.path()))
         return 2;

@@ -27,11 +27,8 @@
 #include <functional>
 #include <random>
 
-#if __has_include("sales/Checkout.h")
-#define SHOP_HAVE_CHECKOUT 1
 #include "sales/Checkout.h"
 #include "sales/SalesEntry.h"
-#endif
 
 namespace CrashHarness {
 
@@ -56,14 +53,6 @@ inline bool modeFromName(const QString& name, Mode* mode) {
             return true;
         }
     return false;
-}
-
-inline bool checkoutAvailable() {
-#ifdef SHOP_HAVE_CHECKOUT
-    return true;
-#else
-    return false;
-#endif
 }
 
 // The fixture every mode starts from.
@@ -115,7 +104,6 @@ inline void prepare(const QString& folder, Mode mode) {
 
 // --- the driver --------------------------------------------------------------------------------
 
-#ifdef SHOP_HAVE_CHECKOUT
 // One checkout: a new document of one to four lines for the member or the walk-in customer,
 // paid in full, underpaid (a receivable) or overpaid, settled in one transaction.
 inline void checkoutOnce(TDM1& dm, std::mt19937& rng, const QDate& today) {
@@ -159,7 +147,6 @@ inline void checkoutOnce(TDM1& dm, std::mt19937& rng, const QDate& today) {
     }
     Checkout::settle(db, sale, today);
 }
-#endif
 
 // Runs the mode's operation until killed. Prints "ready" once the database is open.
 inline int runDriver(const QString& folder, Mode mode, quint32 seed) {
@@ -170,22 +157,16 @@ inline int runDriver(const QString& folder, Mode mode, quint32 seed) {
     }
     Database& db = dm.db();
     std::mt19937 rng(seed);
-#ifdef SHOP_HAVE_CHECKOUT
     // As the sales entry window does when it opens: unsaved lines of a killed run go.
     if (mode == Mode::Checkout)
         SalesEntry::recoverInterruptedEdits(db);
-#endif
     std::printf("ready\n");
     std::fflush(stdout);
     const QDate today(2010, 5, 4);
     for (;;) {
         switch (mode) {
         case Mode::Checkout:
-#ifdef SHOP_HAVE_CHECKOUT
             checkoutOnce(dm, rng, today);
-#else
-            return 3;
-#endif
             break;
         case Mode::Import: {
             const SpreadsheetImport::Result r =
@@ -300,11 +281,9 @@ inline void checkAfterKill(const QString& folder, Mode mode, Figures& f, int kil
                                "shbj='已审核'"),
             {Member});
         Money spend;
-#ifdef SHOP_HAVE_CHECKOUT
         for (const QVariantList& r : db.rows(QStringLiteral(
                  "select hjje from xsglz where hybm=? and shbj='已审核'"), {Member}))
             spend += Checkout::amountDue(Money::fromRaw(r[0].toLongLong()));
-#endif
         if (stockOff > 0 || m.isEmpty() || m[0][0].toLongLong() != points ||
             m[0][1].toLongLong() != spend.raw())
             note(f, f.otherViolations,

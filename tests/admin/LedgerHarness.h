@@ -15,7 +15,7 @@
 // - PRAGMA integrity_check is ok.
 //
 // Header-only so that the short run in the tests and the 10,000-operation run under bench/ share
-// it. Groups of operations whose services are not in the tree are left out.
+// it.
 
 #include "core/Clock.h"
 #include "core/Money.h"
@@ -31,46 +31,16 @@
 #include <optional>
 #include <random>
 
-#if __has_include("sales/Checkout.h")
-#define LEDGER_HAVE_SALES 1
-#include "sales/Checkout.h"
-#include "sales/SalesEntry.h"
-#endif
-#if __has_include("stock/StockLines.h") && __has_include("stock/StockDetail.h")
-#define LEDGER_HAVE_STOCK 1
-#include "stock/StockDetail.h"
-#include "stock/StockLines.h"
-#endif
-#if __has_include("finance/Settlements.h")
-#define LEDGER_HAVE_FINANCE 1
 #include "finance/Ledger.h"
 #include "finance/OtherIncome.h"
 #include "finance/Settlements.h"
-#endif
-#if __has_include("members/Redemptions.h")
-#define LEDGER_HAVE_REDEMPTIONS 1
 #include "members/Redemptions.h"
-#endif
+#include "sales/Checkout.h"
+#include "sales/SalesEntry.h"
+#include "stock/StockDetail.h"
+#include "stock/StockLines.h"
 
 namespace LedgerHarness {
-
-// Which groups of operations this tree can run.
-inline QStringList groups() {
-    QStringList g;
-#ifdef LEDGER_HAVE_SALES
-    g << QStringLiteral("sales");
-#endif
-#ifdef LEDGER_HAVE_STOCK
-    g << QStringLiteral("stock");
-#endif
-#ifdef LEDGER_HAVE_FINANCE
-    g << QStringLiteral("finance");
-#endif
-#ifdef LEDGER_HAVE_REDEMPTIONS
-    g << QStringLiteral("redemptions");
-#endif
-    return g;
-}
 
 struct Figures {
     qint64 operations = 0;
@@ -258,14 +228,11 @@ private:
 
     QList<Op> operations() {
         QList<Op> ops;
-#ifdef LEDGER_HAVE_SALES
         ops << Op{QStringLiteral("sale"), 16, [this] { return newSale(false); }}
             << Op{QStringLiteral("hold"), 4, [this] { return newSale(true); }}
             << Op{QStringLiteral("checkout of a held sale"), 4, [this] { return settleHeld(); }}
             << Op{QStringLiteral("sale un-audit"), 4, [this] { return unauditSale(); }}
             << Op{QStringLiteral("sale delete"), 2, [this] { return deleteSale(); }};
-#endif
-#ifdef LEDGER_HAVE_STOCK
         for (int b = 0; b < 3; ++b) {
             const QString name = QStringList{"purchase", "stock-in", "stock-out"}[b];
             ops << Op{name, 5, [this, b] { return saveStockLine(b); }}
@@ -276,8 +243,6 @@ private:
         ops << Op{QStringLiteral("zeroing"), 1, [this] { return zero(); }}
             << Op{QStringLiteral("replenishment"), 2, [this] { return replenish(); }}
             << Op{QStringLiteral("conversion"), 2, [this] { return convert(); }};
-#endif
-#ifdef LEDGER_HAVE_FINANCE
         for (int side = 0; side < 2; ++side) {
             const QString name = side == 0 ? QStringLiteral("payable") : QStringLiteral("receivable");
             const QString settle = side == 0 ? QStringLiteral("payment") : QStringLiteral("receipt");
@@ -287,16 +252,12 @@ private:
                 << Op{settle + QStringLiteral(" delete"), 1, [this, side] { return deleteSettlement(side); }};
         }
         ops << Op{QStringLiteral("income or expense"), 1, [this] { return addIncome(); }};
-#endif
-#ifdef LEDGER_HAVE_REDEMPTIONS
         ops << Op{QStringLiteral("redemption"), 3, [this] { return redeem(); }}
             << Op{QStringLiteral("redemption un-audit"), 1, [this] { return reverseRedemption(); }}
             << Op{QStringLiteral("redemption delete"), 1, [this] { return deleteRedemption(); }};
-#endif
         return ops;
     }
 
-#ifdef LEDGER_HAVE_SALES
     // A counter sale of one to four lines (a tenth of them returns) for a member or the walk-in
     // customer, held or checked out with a random payment case.
     std::optional<bool> newSale(bool holdIt) {
@@ -443,9 +404,7 @@ private:
         m_ledger[1].remove(*dh);
         return true;
     }
-#endif
 
-#ifdef LEDGER_HAVE_STOCK
     const StockLines::Book& book(int b) {
         return b == 0 ? StockLines::purchases() : b == 1 ? StockLines::stockIn() : StockLines::stockOut();
     }
@@ -575,9 +534,7 @@ private:
         m_stock[code(to)] += Money(base * quantity);
         return true;
     }
-#endif
 
-#ifdef LEDGER_HAVE_FINANCE
     Finance::Side side(int s) { return s == 0 ? Finance::Side::Suppliers : Finance::Side::Members; }
     Dataset& ledgerDataset(int s) { return s == 0 ? *m_dm.AQyffx1 : *m_dm.AQysfx1; }
     Dataset& settlementDataset(int s) { return s == 0 ? *m_dm.AQfkfx1 : *m_dm.AQskfx1; }
@@ -683,9 +640,7 @@ private:
         m_dm.AQszfx1->close();
         return !Finance::addIncomeRow(*m_dm.AQszfx1, e).has_value();
     }
-#endif
 
-#ifdef LEDGER_HAVE_REDEMPTIONS
     std::optional<bool> redeem() {
         const int member = randomInt(2);
         const int gift = randomInt(GiftCount);
@@ -730,7 +685,6 @@ private:
         m_redemptions.remove(*id);
         return true;
     }
-#endif
 
     // --- invariants ---------------------------------------------------------------------------
 

@@ -287,11 +287,15 @@ void TestBackup::restoreUpgradesAnOlderBackup() {
     addProducts(t.db(), 3);
     const QString backup = QDir(t.folder()).filePath(QStringLiteral("old.bak"));
     QVERIFY(Backup::backUp(t.db(), backup).ok);
-    execOn(backup, "PRAGMA user_version=0");
+    // The file as version 1 left it: no receipt port, no index on the audit flag.
+    execOn(backup, "drop index if exists ix_xsglz_shbj; alter table danwei drop column dydk;"
+                   "PRAGMA user_version=1");
     t.db().exec(QStringLiteral("delete from sp"));
 
     const Backup::Result r = Backup::restore(t.dm(), backup);
     QVERIFY2(r.ok, qPrintable(r.reason));
+    QCOMPARE(t.db().scalar(QStringLiteral("PRAGMA user_version")).toInt(), Schema::Version);
+    QVERIFY(!t.db().scalar(QStringLiteral("select dydk from danwei")).isNull());
     QCOMPARE(productCount(t.db()), 3);
     QVERIFY(DatabaseFiles::inspect(t.db().path()).isEmpty());
     // The chosen file keeps its own version; only the copy was upgraded.
@@ -300,7 +304,7 @@ void TestBackup::restoreUpgradesAnOlderBackup() {
     sqlite3_stmt* s = nullptr;
     sqlite3_prepare_v2(h, "PRAGMA user_version", -1, &s, nullptr);
     QCOMPARE(sqlite3_step(s), SQLITE_ROW);
-    QCOMPARE(sqlite3_column_int(s, 0), 0);
+    QCOMPARE(sqlite3_column_int(s, 0), 1);
     sqlite3_finalize(s);
     sqlite3_close(h);
 }

@@ -16,8 +16,7 @@ private Q_SLOTS:
 void TestCrashSafety::killedWritersLeaveASoundFile_data() {
     QTest::addColumn<int>("mode");
     QTest::addColumn<int>("kills");
-    if (CrashHarness::checkoutAvailable())
-        QTest::newRow("checkouts") << int(CrashHarness::Mode::Checkout) << 25;
+    QTest::newRow("checkouts") << int(CrashHarness::Mode::Checkout) << 25;
     QTest::newRow("imports") << int(CrashHarness::Mode::Import) << 15;
     QTest::newRow("compactions") << int(CrashHarness::Mode::Compact) << 15;
 }

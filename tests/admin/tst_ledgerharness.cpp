@@ -21,8 +21,6 @@ void TestLedgerHarness::randomOperationsKeepEveryInvariant_data() {
 
 void TestLedgerHarness::randomOperationsKeepEveryInvariant() {
     QFETCH(quint32, seed);
-    if (LedgerHarness::groups().isEmpty())
-        QSKIP("none of the posting services is in this tree");
     TestDatabase t;
     LedgerHarness::Run run(t.dm(), seed);
     run.prepare();
