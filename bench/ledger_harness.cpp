@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
                 "in %.1f s\n",
                 seed, f.operations, f.applied, f.refused, f.operations - f.applied - f.refused,
                 seconds);
-    std::printf("%lld invariant checks, %lld violations\n", f.checks, f.violations);
+    std::printf("%lld invariant checks, %lld violations in %lld steps\n", f.checks, f.violations,
+                f.violatingSteps);
     for (auto it = f.perOperation.cbegin(); it != f.perOperation.cend(); ++it)
         std::printf("  %-24s %6lld\n", qPrintable(it.key()), it.value());
     for (const QString& finding : f.findings)

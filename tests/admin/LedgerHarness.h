@@ -25,6 +25,7 @@
 
 #include <QDate>
 #include <QMap>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -47,9 +48,10 @@ struct Figures {
     qint64 applied = 0;  // operations the services carried out
     qint64 refused = 0;  // refused with a message (nothing written)
     qint64 checks = 0;   // invariant checks run (one per kind per step)
-    qint64 violations = 0;
+    qint64 violations = 0;      // invariant breaches, counted once per step and kind
+    qint64 violatingSteps = 0;
     QMap<QString, qint64> perOperation;
-    QStringList findings; // the first violations, with the step and operation
+    QStringList findings; // each distinct breach once, with its first step and operation
 };
 
 inline QVariant mv(Money m) { return QVariant::fromValue(m); }
@@ -351,7 +353,7 @@ private:
         doc.yse = sale.yse;
         doc.settled = true;
         const Money rest = Checkout::receivable(sale.yse, sale.zhifu);
-        if (!rest.isZero())
+        if (!rest.isZero() && !m_quarantined[1].contains(h.dh))
             m_ledger[1][h.dh] = rest;
         return true;
     }
@@ -615,7 +617,8 @@ private:
         if (Finance::reverseSettlement(settlementDataset(s), ledgerDataset(s), side(s)))
             return false;
         Record& r = m_settlements[s][*id];
-        m_ledger[s][r.key] = m_ledger[s].value(r.key) + r.quantity;
+        if (!m_quarantined[s].contains(r.key))
+            m_ledger[s][r.key] = m_ledger[s].value(r.key) + r.quantity;
         r.audited = false;
         return true;
     }
@@ -690,11 +693,31 @@ private:
 
     void violation(const QString& what) {
         ++m_f.violations;
-        if (m_f.findings.size() < 20)
+        m_stepViolated = true;
+        if (!m_seen.contains(what) && m_f.findings.size() < 40)
             m_f.findings << QStringLiteral("step %1 (%2): %3").arg(m_step).arg(m_current, what);
+        m_seen.insert(what);
+    }
+
+    // After a breach the model takes the file's figures again, so the steps that follow are
+    // checked on their own instead of repeating the first breach.
+    void resync() {
+        m_stock.clear();
+        m_kh.clear();
+        m_gifts.clear();
+        readOpeningFigures();
+        for (int s = 0; s < 2; ++s) {
+            m_ledger[s].clear();
+            for (const QVariantList& r : m_db.rows(QStringLiteral("select dh,qk from %1")
+                                                       .arg(s == 0 ? QStringLiteral("yffx")
+                                                                   : QStringLiteral("ysfx"))))
+                if (!m_quarantined[s].contains(r[0].toString()))
+                    m_ledger[s][r[0].toString()] = moneyOf(r[1]);
+        }
     }
 
     void checkInvariants() {
+        m_stepViolated = false;
         try {
             checkStock();
             checkMembers();
@@ -710,6 +733,10 @@ private:
                 violation(QStringLiteral("a transaction was left open"));
         } catch (const DbError& e) {
             violation(QStringLiteral("engine error while checking: %1").arg(e.message()));
+        }
+        if (m_stepViolated) {
+            ++m_f.violatingSteps;
+            resync();
         }
     }
 
@@ -749,9 +776,19 @@ private:
             const QString table = s == 0 ? QStringLiteral("yffx") : QStringLiteral("ysfx");
             QMap<QString, Money> found;
             for (const QVariantList& r : m_db.rows(QStringLiteral("select dh,qk from %1").arg(table))) {
-                if (found.contains(r[0].toString()))
-                    violation(QStringLiteral("%1 holds %2 twice").arg(table, r[0].toString()));
-                found[r[0].toString()] = moneyOf(r[1]);
+                const QString dh = r[0].toString();
+                if (m_quarantined[s].contains(dh))
+                    continue;
+                if (found.contains(dh)) {
+                    // Reported once; the bill then stays out of the run, whose model holds one
+                    // row per bill.
+                    violation(QStringLiteral("%1 holds %2 twice").arg(table, dh));
+                    m_quarantined[s].insert(dh);
+                    found.remove(dh);
+                    m_ledger[s].remove(dh);
+                    continue;
+                }
+                found[dh] = moneyOf(r[1]);
             }
             if (found != m_ledger[s]) {
                 for (auto it = found.cbegin(); it != found.cend(); ++it)
@@ -804,6 +841,9 @@ private:
     QString m_current;
     int m_step = 0;
     int m_integrityEvery = 1;
+    bool m_stepViolated = false;
+    QSet<QString> m_seen;
+    QSet<QString> m_quarantined[2];
 };
 
 } // namespace LedgerHarness
