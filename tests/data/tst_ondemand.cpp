@@ -105,7 +105,7 @@ private Q_SLOTS:
         ds.open(allLines(), Dataset::Fetch::OnDemand);
         const Money je = expectedSum([](int i) { return i; });
         if (what == QLatin1String("sum")) {
-            QCOMPARE(ds.sum(QStringLiteral("je")), je);
+            QCOMPARE(ds.total(QStringLiteral("je")).value(), std::optional(je));
         } else if (what == QLatin1String("total")) {
             QCOMPARE(ds.total(QStringLiteral("je")).toShortString(), je.toShortString());
         } else if (what == QLatin1String("find")) {

@@ -1,0 +1,259 @@
+#include "admin/Backup.h"
+
+#include "admin/DatabaseFiles.h"
+#include "data/DM1.h"
+#include "data/Database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+namespace Backup {
+
+namespace {
+
+QString sameFileKey(const QString& path) {
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+// The engine's online backup from the live connection into a new file. Only committed rows are
+// copied; the live connection stays open and usable.
+QString copyOnline(sqlite3* source, const QString& target) {
+    sqlite3* dest = nullptr;
+    if (sqlite3_open_v2(target.toUtf8().constData(), &dest,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        const QString why = dest ? QString::fromUtf8(sqlite3_errmsg(dest)) : QString();
+        sqlite3_close(dest);
+        return QStringLiteral("无法写入备份文件：%1").arg(why);
+    }
+    sqlite3_backup* backup = sqlite3_backup_init(dest, "main", source, "main");
+    if (!backup) {
+        const QString why = QString::fromUtf8(sqlite3_errmsg(dest));
+        sqlite3_close(dest);
+        return QStringLiteral("无法备份：%1").arg(why);
+    }
+    int rc;
+    int waits = 0;
+    do {
+        rc = sqlite3_backup_step(backup, 1024);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+            // Another connection is writing; give it up to ten seconds in all.
+            if (++waits > 500)
+                break;
+            sqlite3_sleep(20);
+        }
+    } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+    sqlite3_backup_finish(backup);
+    QString problem;
+    if (rc != SQLITE_DONE)
+        problem = QStringLiteral("备份未完成：%1").arg(QString::fromUtf8(sqlite3_errstr(rc)));
+    if (sqlite3_close(dest) != SQLITE_OK && problem.isEmpty())
+        problem = QStringLiteral("无法写入备份文件");
+    return problem;
+}
+
+// A copy must hold exactly the rows of the file it was made from.
+QString compareRows(const QHash<QString, qint64>& live, const QString& copy) {
+    const QHash<QString, qint64> copied = DatabaseFiles::rowCounts(copy);
+    if (live.isEmpty() || copied != live)
+        return QStringLiteral("副本与数据库的数据不一致");
+    return {};
+}
+
+// Checks a fresh copy fully: complete, sound, the shop's tables, the same rows as the live file.
+QString checkCopy(const QString& copy, const QHash<QString, qint64>& liveRows) {
+    if (!DatabaseFiles::sync(copy))
+        return QStringLiteral("无法写入文件");
+    if (QString p = DatabaseFiles::inspect(copy); !p.isEmpty())
+        return p;
+    if (QString p = DatabaseFiles::checkShopTables(copy); !p.isEmpty())
+        return p;
+    return compareRows(liveRows, copy);
+}
+
+QString openErrorText(Database::OpenError e) {
+    switch (e) {
+    case Database::OpenError::None:
+        return {};
+    case Database::OpenError::Missing:
+        return QStringLiteral("文件不存在");
+    case Database::OpenError::MissingTables:
+        return QStringLiteral("不是本系统的数据库（缺少数据表）");
+    default:
+        return QStringLiteral("不是数据库文件或文件已损坏");
+    }
+}
+
+// Swaps the checked file `replacement` in as the live database: the connection is closed for the
+// rename only, and open again afterwards whatever happened.
+QString swapIn(TDM1& dm, const QString& replacement) {
+    Database& db = dm.db();
+    const QString live = db.path();
+    // A read makes the engine finish any journal left by a crash before the file is let go.
+    db.scalar(QStringLiteral("select count(*) from sqlite_master"));
+    db.close();
+    QString problem;
+    if (DatabaseFiles::hasCompanionFiles(live))
+        problem = QStringLiteral("数据库文件正在使用中");
+    else
+        problem = DatabaseFiles::replace(replacement, live);
+    const Database::OpenError reopened = db.open();
+    if (problem.isEmpty() && reopened != Database::OpenError::None)
+        problem = QStringLiteral("无法打开新的数据库：%1").arg(openErrorText(reopened));
+    DatabaseFiles::refreshOpenDatasets(dm);
+    return problem;
+}
+
+QString busy(Database& db) {
+    return db.transactionDepth() > 0 ? QStringLiteral("还有未完成的操作") : QString();
+}
+
+} // namespace
+
+QString folder(const QString& programFolder) {
+    return QDir(programFolder).filePath(QStringLiteral("数据备份库"));
+}
+
+bool ensureFolder(const QString& programFolder) { return QDir().mkpath(folder(programFolder)); }
+
+QString proposedName(const QString& programFolder, const QDate& day) {
+    return QDir(folder(programFolder))
+        .filePath(QStringLiteral("ZPX") + day.toString(QStringLiteral("yyyyMMdd")));
+}
+
+QString defaultPath(const QString& programFolder, const QDate& day) {
+    return proposedName(programFolder, day) + QStringLiteral(".bak");
+}
+
+QString withBakExtension(const QString& path) {
+    if (path.isEmpty() || path.contains(QStringLiteral(".bak")))
+        return path;
+    return path + QStringLiteral(".bak");
+}
+
+Result backUp(Database& db, const QString& target) {
+    if (target.trimmed().isEmpty())
+        return Result::failure(QStringLiteral("没有指定备份文件"));
+    if (QString p = busy(db); !p.isEmpty())
+        return Result::failure(p);
+    const QFileInfo info(target);
+    if (info.isDir())
+        return Result::failure(QStringLiteral("备份文件名是一个文件夹"));
+    if (sameFileKey(target) == sameFileKey(db.path()))
+        return Result::failure(QStringLiteral("不能备份到数据库文件本身"));
+    const QString targetFolder = info.absolutePath();
+    if (sameFileKey(targetFolder) == sameFileKey(folder(db.folder())))
+        ensureFolder(db.folder());
+    if (!QFileInfo(targetFolder).isDir())
+        return Result::failure(QStringLiteral("文件夹不存在：%1").arg(targetFolder));
+
+    const QString temp = DatabaseFiles::temporaryPathBeside(target, QStringLiteral(".tmp"));
+    QString problem;
+    try {
+        sqlite3* live = db.handle();
+        const QHash<QString, qint64> liveRows = DatabaseFiles::rowCounts(live);
+        problem = copyOnline(live, temp);
+        if (problem.isEmpty())
+            problem = checkCopy(temp, liveRows);
+    } catch (const DbError& e) {
+        problem = e.message();
+    }
+    if (problem.isEmpty())
+        problem = DatabaseFiles::replace(temp, target);
+    if (!problem.isEmpty()) {
+        QFile::remove(temp);
+        QFile::remove(temp + QStringLiteral("-journal"));
+        return Result::failure(problem);
+    }
+    return Result::success();
+}
+
+Result restore(TDM1& dm, const QString& source) {
+    Database& db = dm.db();
+    if (source.trimmed().isEmpty())
+        return Result::failure(QStringLiteral("没有指定备份文件"));
+    if (QString p = busy(db); !p.isEmpty())
+        return Result::failure(p);
+    if (!QFileInfo(source).isFile())
+        return Result::failure(QStringLiteral("文件不存在"));
+    if (sameFileKey(source) == sameFileKey(db.path()))
+        return Result::failure(QStringLiteral("所选文件就是当前的数据库"));
+
+    // The backup is checked and upgraded as a copy in the database's folder, so the live file is
+    // replaced by one rename and the chosen file itself is never written.
+    QTemporaryDir stage(QDir(db.folder()).filePath(QStringLiteral(".restore-XXXXXX")));
+    if (!stage.isValid())
+        return Result::failure(QStringLiteral("无法在数据库文件夹中写入"));
+    const QString staged = Database::filePath(stage.path());
+    if (!QFile::copy(source, staged))
+        return Result::failure(QStringLiteral("无法读取备份文件"));
+    QFile(staged).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                 QFileDevice::ReadGroup | QFileDevice::ReadOther);
+
+    if (QString p = DatabaseFiles::inspect(staged); !p.isEmpty())
+        return Result::failure(p);
+    {
+        // The program's own opening: its checks (version, tables, fields) and, for an older
+        // file, its upgrades, applied to the copy.
+        Database check(stage.path());
+        const Database::OpenError e = check.open();
+        const QString why = check.openErrorText();
+        check.close();
+        if (e != Database::OpenError::None)
+            return Result::failure(why.isEmpty() ? openErrorText(e)
+                                                 : QString(why).replace(staged, source));
+    }
+    if (QString p = DatabaseFiles::inspect(staged); !p.isEmpty())
+        return Result::failure(p);
+    if (QString p = DatabaseFiles::checkShopTables(staged); !p.isEmpty())
+        return Result::failure(p);
+    if (DatabaseFiles::hasCompanionFiles(staged) || !DatabaseFiles::sync(staged))
+        return Result::failure(QStringLiteral("无法写入文件"));
+
+    QString problem;
+    try {
+        problem = swapIn(dm, staged);
+    } catch (const DbError& e) {
+        problem = e.message();
+        db.open();
+    }
+    return problem.isEmpty() ? Result::success() : Result::failure(problem);
+}
+
+Result compact(TDM1& dm) {
+    Database& db = dm.db();
+    if (QString p = busy(db); !p.isEmpty())
+        return Result::failure(p);
+    const QString live = db.path();
+    const QString temp = live + QStringLiteral(".tmp");
+    const auto removeTemp = [&] {
+        QFile::remove(temp);
+        QFile::remove(temp + QStringLiteral("-journal"));
+    };
+    // A leftover of an interrupted compaction; the live file never depends on it.
+    removeTemp();
+
+    QString problem;
+    try {
+        const QHash<QString, qint64> liveRows = DatabaseFiles::rowCounts(db.handle());
+        db.exec(QStringLiteral("VACUUM INTO ?"), {temp});
+        problem = checkCopy(temp, liveRows);
+        if (problem.isEmpty())
+            problem = swapIn(dm, temp);
+    } catch (const DbError& e) {
+        problem = e.message();
+        db.open();
+    }
+    if (!problem.isEmpty()) {
+        removeTemp();
+        return Result::failure(problem);
+    }
+    return Result::success();
+}
+
+} // namespace Backup

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+class TDM1;
+struct sqlite3;
+
+// File-level helpers for backup, restore and compaction: every copy is checked on a connection of
+// its own before it may replace anything, and replacing is one atomic rename within a folder.
+namespace DatabaseFiles {
+
+// What a check found wrong with a file, in Chinese; empty when it is a sound shop database.
+using Problem = QString;
+
+// Checks a file on a read-only connection of its own: an SQLite file that is complete (not cut
+// short), passes the full PRAGMA integrity_check and has no triggers (this program never makes
+// any; a foreign one would run on our writes). The schema version and the upgrades are the
+// program's own opening's business (Database::open).
+Problem inspect(const QString& path);
+
+// After inspect(): every table of the schema with every field is present (a file of another
+// program fails here).
+Problem checkShopTables(const QString& path);
+
+// Row count of every shop table, read on the given connection.
+QHash<QString, qint64> rowCounts(sqlite3* connection);
+// The same on a read-only connection of its own to the file; empty when it cannot be read.
+QHash<QString, qint64> rowCounts(const QString& path);
+
+// Flushes a file (or a folder's entries) to the disk; false when the system refuses.
+bool sync(const QString& path);
+
+// Replaces `target` by `source` with one rename (both in the same folder), then flushes the
+// folder, so the target is at every moment either the old file or the new one. Empty on success.
+Problem replace(const QString& source, const QString& target);
+
+// A hot journal or write-ahead log beside the live file means the engine still needs it: the
+// file must not be swapped under it.
+bool hasCompanionFiles(const QString& databasePath);
+
+// After the file under the data module changed: every open dataset queries again (one that
+// cannot is closed), the shop row is read again.
+void refreshOpenDatasets(TDM1& dm);
+
+// A path no other file uses, in the folder of `near`, for a copy being written.
+QString temporaryPathBeside(const QString& near, const QString& suffix);
+
+} // namespace DatabaseFiles

@@ -1,0 +1,353 @@
+#include "admin/Backup.h"
+#include "admin/DatabaseFiles.h"
+#include "data/DM1.h"
+#include "data/Dataset.h"
+#include "data/Schema.h"
+#include "masterdata/ui/TFsp1.h"
+#include "support/TestDatabase.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <sqlite3.h>
+
+namespace {
+
+void addProducts(Database& db, int count, int from = 0, int textLength = 8) {
+    Transaction tx(db);
+    for (int i = from; i < from + count; ++i)
+        db.exec(QStringLiteral("insert into sp (lb,txm,ppgg,dw,kcsl,ms) values(?,?,?,?,?,?)"),
+                {QStringLiteral("未分类"), QStringLiteral("P%1").arg(i, 6, 10, QChar(u'0')),
+                 QStringLiteral("商品%1").arg(i), QStringLiteral("个"), QVariant::fromValue(Money(i)),
+                 QString(textLength, QChar(u'x'))});
+    tx.commit();
+}
+
+// Every row of every shop table, in id order, as one digest: two files with equal digests hold
+// the same data.
+QByteArray contentDigest(const QString& path) {
+    sqlite3* h = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(h);
+        return {};
+    }
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const Schema::Table& t : Schema::tables()) {
+        sqlite3_stmt* s = nullptr;
+        const QByteArray sql = QStringLiteral("select * from %1 order by id").arg(t.name).toUtf8();
+        sqlite3_prepare_v2(h, sql.constData(), -1, &s, nullptr);
+        hash.addData(sql);
+        while (sqlite3_step(s) == SQLITE_ROW)
+            for (int c = 0; c < sqlite3_column_count(s); ++c) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+                hash.addData(QByteArrayView(text ? text : "\x01NULL"));
+                hash.addData(QByteArrayView("\x1f"));
+            }
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(h);
+    return hash.result();
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// Runs SQL on a file of its own (building candidate backups).
+void execOn(const QString& path, const char* sql) {
+    sqlite3* h = nullptr;
+    QCOMPARE(sqlite3_open_v2(path.toUtf8().constData(), &h,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+             SQLITE_OK);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(h, sql, nullptr, nullptr, &error);
+    const QString why = QString::fromUtf8(error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(h);
+    QVERIFY2(rc == SQLITE_OK, qPrintable(why));
+}
+
+int productCount(Database& db) { return db.scalar(QStringLiteral("select count(*) from sp")).toInt(); }
+
+// Files that a finished operation must not leave behind.
+QStringList leftovers(const QString& folder) {
+    QStringList found;
+    for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden |
+                                                         QDir::NoDotAndDotDot))
+        if (f.fileName().contains(QStringLiteral(".tmp")) ||
+            f.fileName().startsWith(QStringLiteral(".restore")) ||
+            f.fileName().endsWith(QStringLiteral("-journal")))
+            found << f.fileName();
+    return found;
+}
+
+} // namespace
+
+class TestBackup : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void names();
+    void bakRule_data();
+    void bakRule();
+    void backUpWhileAListIsOpen();
+    void backUpRefusesWithoutTouchingTheOldBackup();
+    void restoreRefusesABadFile_data();
+    void restoreRefusesABadFile();
+    void restoreReplacesTheLiveFileAndRefreshesTheLists();
+    void restoreUpgradesAnOlderBackup();
+    void compactionShrinksAndKeepsEveryRow();
+    void failedCompactionLeavesTheDatabaseAsItWas();
+};
+
+void TestBackup::names() {
+    QCOMPARE(Backup::defaultPath(QStringLiteral("/p"), QDate(2010, 4, 1)),
+             QStringLiteral("/p/数据备份库/ZPX20100401.bak"));
+    QCOMPARE(Backup::proposedName(QStringLiteral("/p"), QDate(2010, 4, 1)),
+             QStringLiteral("/p/数据备份库/ZPX20100401"));
+}
+
+void TestBackup::bakRule_data() {
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("without an extension") << "/b/ZPX20100401" << "/b/ZPX20100401.bak";
+    QTest::newRow("with .bak") << "/b/a.bak" << "/b/a.bak";
+    QTest::newRow(".bak anywhere counts") << "/b/a.bak.old" << "/b/a.bak.old";
+    QTest::newRow("another extension") << "/b/a.db" << "/b/a.db.bak";
+    QTest::newRow("cancelled") << "" << "";
+}
+
+void TestBackup::bakRule() {
+    QFETCH(QString, chosen);
+    QFETCH(QString, result);
+    QCOMPARE(Backup::withBakExtension(chosen), result);
+}
+
+void TestBackup::backUpWhileAListIsOpen() {
+    TestDatabase t;
+    addProducts(t.db(), 300);
+    TFsp1 list(t.dm(), {});
+    t.dm().AQsp1->open(SqlText(QStringLiteral("select * from sp")));
+    t.dm().AQsp1->setCurrentRow(5);
+    QVERIFY(!QFileInfo::exists(Backup::folder(t.folder())));
+
+    // The default name in a backup folder that is not there yet.
+    const QString target = Backup::defaultPath(t.folder(), QDate(2010, 5, 4));
+    const Backup::Result r = Backup::backUp(t.db(), target);
+    QVERIFY2(r.ok, qPrintable(r.reason));
+    QCOMPARE(contentDigest(target), contentDigest(t.db().path()));
+    QVERIFY(DatabaseFiles::inspect(target).isEmpty());
+    // The list and the connection went on as they were.
+    QVERIFY(t.db().isOpen());
+    QVERIFY(t.dm().AQsp1->isOpen());
+    QCOMPARE(t.dm().AQsp1->count(), 300);
+    QCOMPARE(t.dm().AQsp1->currentRow(), 5);
+
+    // A second backup of the day replaces the first one.
+    addProducts(t.db(), 1, 300);
+    QVERIFY(Backup::backUp(t.db(), target).ok);
+    QCOMPARE(contentDigest(target), contentDigest(t.db().path()));
+    QCOMPARE(DatabaseFiles::rowCounts(target).value(QStringLiteral("sp")), 301);
+    QCOMPARE(leftovers(Backup::folder(t.folder())), QStringList());
+}
+
+void TestBackup::backUpRefusesWithoutTouchingTheOldBackup() {
+    TestDatabase t;
+    addProducts(t.db(), 10);
+    const QString target = Backup::defaultPath(t.folder(), QDate(2010, 5, 4));
+    QVERIFY(Backup::backUp(t.db(), target).ok);
+    const QByteArray before = fileBytes(target);
+
+    // A command still running: its rows are not committed and must not be copied.
+    {
+        Transaction tx(t.db());
+        t.db().exec(QStringLiteral("delete from sp"));
+        const Backup::Result r = Backup::backUp(t.db(), target);
+        QVERIFY(!r.ok);
+        QVERIFY(!r.reason.isEmpty());
+    }
+    QCOMPARE(fileBytes(target), before);
+
+    // A folder of that name, the live file itself, a missing folder other than the backup folder.
+    QVERIFY(!Backup::backUp(t.db(), Backup::folder(t.folder())).ok);
+    QVERIFY(!Backup::backUp(t.db(), t.db().path()).ok);
+    QVERIFY(!Backup::backUp(t.db(), t.folder() + QStringLiteral("/没有/x.bak")).ok);
+    QVERIFY(!QFileInfo::exists(t.folder() + QStringLiteral("/没有")));
+    QCOMPARE(productCount(t.db()), 10);
+    QVERIFY(t.db().isOpen());
+    QCOMPARE(leftovers(Backup::folder(t.folder())), QStringList());
+    QCOMPARE(leftovers(t.folder()), QStringList());
+}
+
+void TestBackup::restoreRefusesABadFile_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("truncated backup") << "truncated";
+    QTest::newRow("text file") << "text";
+    QTest::newRow("empty file") << "empty";
+    QTest::newRow("SQLite file of another program") << "foreign";
+    QTest::newRow("shop file missing a field") << "column";
+    QTest::newRow("shop file with a trigger") << "trigger";
+    QTest::newRow("newer schema version") << "newer";
+    QTest::newRow("damaged page") << "damaged";
+    QTest::newRow("missing file") << "missing";
+}
+
+void TestBackup::restoreRefusesABadFile() {
+    QFETCH(QString, kind);
+    TestDatabase t;
+    addProducts(t.db(), 2000);
+    const QString good = QDir(t.folder()).filePath(QStringLiteral("good.bak"));
+    QVERIFY(Backup::backUp(t.db(), good).ok);
+    const QString bad = QDir(t.folder()).filePath(QStringLiteral("bad.bak"));
+    QFile::copy(good, bad);
+
+    if (kind == QStringLiteral("truncated")) {
+        writeFile(bad, fileBytes(good).left(int(QFileInfo(good).size() / 2)));
+    } else if (kind == QStringLiteral("text")) {
+        writeFile(bad, QByteArray("这不是数据库\nsome text\n").repeated(100));
+    } else if (kind == QStringLiteral("empty")) {
+        writeFile(bad, {});
+    } else if (kind == QStringLiteral("foreign")) {
+        QFile::remove(bad);
+        execOn(bad, "create table notes(id integer primary key, body text);"
+                    "insert into notes(body) values('hello');");
+    } else if (kind == QStringLiteral("column")) {
+        execOn(bad, "alter table kh drop column zjf");
+    } else if (kind == QStringLiteral("trigger")) {
+        execOn(bad, "create trigger wipe after insert on xsglz begin delete from sp; end");
+    } else if (kind == QStringLiteral("newer")) {
+        execOn(bad, "PRAGMA user_version=99");
+    } else if (kind == QStringLiteral("damaged")) {
+        QByteArray bytes = fileBytes(good);
+        // Scribble over a whole page in the middle of the file (product rows).
+        const qsizetype page = 4096;
+        const qsizetype at = bytes.size() / page / 2 * page;
+        for (qsizetype i = at; i < at + page; ++i)
+            bytes[i] = char(0x5a);
+        writeFile(bad, bytes);
+    } else {
+        QFile::remove(bad);
+    }
+
+    addProducts(t.db(), 5, 5000);
+    t.dm().AQsp1->open(SqlText(QStringLiteral("select * from sp")));
+    const QByteArray liveBefore = contentDigest(t.db().path());
+
+    const Backup::Result r = Backup::restore(t.dm(), bad);
+    QVERIFY(!r.ok);
+    QVERIFY(!r.reason.isEmpty());
+    // The live database is untouched and still connected, the list still shows it.
+    QVERIFY(t.db().isOpen());
+    QCOMPARE(contentDigest(t.db().path()), liveBefore);
+    QCOMPARE(t.dm().AQsp1->count(), 2005);
+    QCOMPARE(productCount(t.db()), 2005);
+    QCOMPARE(leftovers(t.folder()), QStringList());
+}
+
+void TestBackup::restoreReplacesTheLiveFileAndRefreshesTheLists() {
+    TestDatabase t;
+    addProducts(t.db(), 50);
+    const QString backup = Backup::defaultPath(t.folder(), QDate(2010, 5, 4));
+    QVERIFY(Backup::backUp(t.db(), backup).ok);
+    const QByteArray saved = contentDigest(backup);
+
+    t.db().exec(QStringLiteral("delete from sp where id>10"));
+    t.db().exec(QStringLiteral("update danwei set mczc='改过的店'"));
+    TFsp1 list(t.dm(), {});
+    t.dm().AQsp1->open(SqlText(QStringLiteral("select * from sp")));
+    QCOMPARE(t.dm().AQsp1->count(), 10);
+    t.dm().ATdanwei1->requery();
+    QCOMPARE(t.dm().danwei().text(QStringLiteral("mczc")), QStringLiteral("改过的店"));
+
+    const Backup::Result r = Backup::restore(t.dm(), backup);
+    QVERIFY2(r.ok, qPrintable(r.reason));
+    QCOMPARE(contentDigest(t.db().path()), saved);
+    QVERIFY(t.db().isOpen());
+    QCOMPARE(t.dm().AQsp1->count(), 50);
+    QCOMPARE(t.dm().danwei().text(QStringLiteral("mczc")), QStringLiteral("我的小店"));
+    // The chosen backup is left as it was.
+    QCOMPARE(contentDigest(backup), saved);
+    QCOMPARE(leftovers(t.folder()), QStringList());
+    // The connection writes to the restored file.
+    addProducts(t.db(), 1, 900);
+    QCOMPARE(productCount(t.db()), 51);
+}
+
+void TestBackup::restoreUpgradesAnOlderBackup() {
+    TestDatabase t;
+    addProducts(t.db(), 3);
+    const QString backup = QDir(t.folder()).filePath(QStringLiteral("old.bak"));
+    QVERIFY(Backup::backUp(t.db(), backup).ok);
+    // The file as version 1 left it: no receipt port, no index on the audit flag.
+    execOn(backup, "drop index if exists ix_xsglz_shbj; alter table danwei drop column dydk;"
+                   "PRAGMA user_version=1");
+    t.db().exec(QStringLiteral("delete from sp"));
+
+    const Backup::Result r = Backup::restore(t.dm(), backup);
+    QVERIFY2(r.ok, qPrintable(r.reason));
+    QCOMPARE(t.db().scalar(QStringLiteral("PRAGMA user_version")).toInt(), Schema::Version);
+    QVERIFY(!t.db().scalar(QStringLiteral("select dydk from danwei")).isNull());
+    QCOMPARE(productCount(t.db()), 3);
+    QVERIFY(DatabaseFiles::inspect(t.db().path()).isEmpty());
+    // The chosen file keeps its own version; only the copy was upgraded.
+    sqlite3* h = nullptr;
+    sqlite3_open_v2(backup.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(h, "PRAGMA user_version", -1, &s, nullptr);
+    QCOMPARE(sqlite3_step(s), SQLITE_ROW);
+    QCOMPARE(sqlite3_column_int(s, 0), 1);
+    sqlite3_finalize(s);
+    sqlite3_close(h);
+}
+
+void TestBackup::compactionShrinksAndKeepsEveryRow() {
+    TestDatabase t;
+    addProducts(t.db(), 3000, 0, 300);
+    t.db().exec(QStringLiteral("delete from sp where id % 5 <> 0"));
+    QVERIFY(t.db().scalar(QStringLiteral("PRAGMA freelist_count")).toInt() > 100);
+    t.dm().AQsp1->open(SqlText(QStringLiteral("select * from sp")));
+    const QByteArray before = contentDigest(t.db().path());
+    const qint64 sizeBefore = QFileInfo(t.db().path()).size();
+
+    const Backup::Result r = Backup::compact(t.dm());
+    QVERIFY2(r.ok, qPrintable(r.reason));
+    QVERIFY(t.db().isOpen());
+    QVERIFY(QFileInfo(t.db().path()).size() < sizeBefore / 2);
+    QCOMPARE(t.db().scalar(QStringLiteral("PRAGMA freelist_count")).toInt(), 0);
+    QCOMPARE(contentDigest(t.db().path()), before);
+    QCOMPARE(t.db().scalar(QStringLiteral("PRAGMA user_version")).toInt(), Schema::Version);
+    QCOMPARE(t.dm().AQsp1->count(), 600);
+    QCOMPARE(leftovers(t.folder()), QStringList());
+    // New rows continue the numbering.
+    const qint64 lastId = t.db().scalar(QStringLiteral("select max(id) from sp")).toLongLong();
+    addProducts(t.db(), 1, 9000);
+    QCOMPARE(t.db().scalar(QStringLiteral("select max(id) from sp")).toLongLong(), lastId + 1);
+}
+
+void TestBackup::failedCompactionLeavesTheDatabaseAsItWas() {
+    TestDatabase t;
+    addProducts(t.db(), 100);
+    t.db().exec(QStringLiteral("delete from sp where id > 50"));
+    const QByteArray before = fileBytes(t.db().path());
+    // The temporary name is taken by a folder that cannot be removed as a file.
+    QVERIFY(QDir().mkpath(t.db().path() + QStringLiteral(".tmp/x")));
+
+    const Backup::Result r = Backup::compact(t.dm());
+    QVERIFY(!r.ok);
+    QVERIFY(!r.reason.isEmpty());
+    QVERIFY(t.db().isOpen());
+    QCOMPARE(fileBytes(t.db().path()), before);
+    QCOMPARE(productCount(t.db()), 50);
+}
+
+QTEST_MAIN(TestBackup)
+#include "tst_backup.moc"
