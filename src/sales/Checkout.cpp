@@ -158,6 +158,11 @@ Outcome unaudit(Database& db, const QString& dh) {
     const auto member = memberRow(db, r[1].toString(), r[2].toString());
     if (!member)
         return Refusal::warning(QStringLiteral("会员资料不存在，不可反审！"));
+    // Receipts against this sale's debt point at its receivable: taking the sale back would
+    // drop that receivable, and reversing a receipt later would bring it back beside the one a
+    // new settlement writes, counting the debt twice.
+    if (db.exists(QStringLiteral("select id from skfx where dh=?"), {dh}))
+        return Refusal::warning(QStringLiteral("本单据已有顾客还款，不可反审！"));
 
     Transaction tx(db);
     // The spend checkout added was the amount due, the total with one decimal.

@@ -75,7 +75,8 @@ void remove(Database& db, const QString& dh);
 // the points and exactly the spend checkout added; every line's quantity goes back into stock; the
 // posted rows and the receivable go; the header becomes "未审核". Refuses, changing nothing, a
 // document already unaudited ("本单据已经反审！") and one whose member no longer matches
-// ("会员资料不存在，不可反审！").
+// ("会员资料不存在，不可反审！"), and one whose debt has receipts against it
+// ("本单据已有顾客还款，不可反审！").
 Outcome unaudit(Database& db, const QString& dh);
 
 } // namespace Checkout

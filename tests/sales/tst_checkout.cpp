@@ -331,6 +331,22 @@ private Q_SLOTS:
         QCOMPARE(snapshot(s.db), before);
     }
 
+    // A debt with a receipt against it keeps its sale settled: otherwise reversing the receipt
+    // and settling the sale again would leave two receivables for one sale.
+    void unauditRefusesWhenTheDebtHasReceipts() {
+        Shop s;
+        const SalesEntry::Header h = s.build({{QStringLiteral("A"), "1"}}, s.member());
+        QVERIFY(Checkout::settle(s.db, s.sale(h, "5"), Today));
+        QCOMPARE(s.rows("ysfx"), 1);
+        s.db.exec(QStringLiteral("insert into skfx (dh,hybm,je,shbj) values(?,'8001',?,'已审核')"),
+                  {Dh, v("2")});
+        const QStringList before = snapshot(s.db);
+        const Outcome r = Checkout::unaudit(s.db, Dh);
+        QVERIFY(r);
+        QCOMPARE(r->text, QStringLiteral("本单据已有顾客还款，不可反审！"));
+        QCOMPARE(snapshot(s.db), before);
+    }
+
     void unauditOfAWalkInSaleWithADeletedProduct() {
         Shop s;
         const SalesEntry::Header h = s.build({{QStringLiteral("B"), "2"}}, Customer::walkIn());
