@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "data/Dataset.h"
+#include "data/DatasetWrites.h"
 
 #include <stdexcept>
 
@@ -80,16 +81,6 @@ void writeFields(Dataset& sp, const Entry& e) {
     sp.setMoney(QStringLiteral("jfjs"), e.jfjs);
     sp.setText(QStringLiteral("ms"), e.ms);
     sp.setText(QStringLiteral("bz"), e.bz);
-}
-
-// Runs the writes of one row; a failure leaves the dataset browsing and throws on.
-template <typename F> void writing(Dataset& sp, F&& steps) {
-    try {
-        steps();
-    } catch (...) {
-        sp.cancel();
-        throw;
-    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "data/Dataset.h"
+#include "data/DatasetWrites.h"
 
 const ValueList& ValueList::categories() {
     static const ValueList list{
@@ -37,17 +38,6 @@ bool ValueList::exists(Database& db, const QString& value) const {
     // Table and field are this list's own names, never user text.
     return db.exists(QStringLiteral("select %1 from %2 where %1=?").arg(field, table), {value});
 }
-
-namespace {
-template <typename F> void writing(Dataset& ds, F&& steps) {
-    try {
-        steps();
-    } catch (...) {
-        ds.cancel();
-        throw;
-    }
-}
-} // namespace
 
 Outcome ValueList::add(Dataset& dataset, const QString& value) const {
     const QString v = value.trimmed();

@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
+#include "data/DatasetWrites.h"
 
 #include <QVariant>
 
@@ -193,14 +194,11 @@ Outcome reverseAudit(Dataset& ds) {
     else
         db.exec(QStringLiteral("insert into zp (txm,ppgg,dw,sl,jg,je,jfjs) values (?,?,?,?,0,0,?)"),
                 {txm, ppgg, dw, QVariant::fromValue(sl), QVariant::fromValue(money(r.at(5)))});
-    try {
+    writing(ds, [&] {
         ds.edit();
         ds.setText(QStringLiteral("shbj"), unaudited());
         ds.post();
-    } catch (...) {
-        ds.cancel();
-        throw;
-    }
+    });
     t.commit();
     return {};
 }

@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
+#include "data/DatasetWrites.h"
 #include "stock/StockMovements.h"
 
 #include <algorithm>
@@ -200,14 +201,11 @@ Outcome reverseAudit(Dataset& ds, const Book& book) {
     const Money je = money(r.at(4));
     move(db, book, {r.at(0).toString(), r.at(1).toString(), r.at(2).toString()},
          -sl * Money(book.direction), -je * Money(book.direction), money(r.at(5)));
-    try {
+    writing(ds, [&] {
         ds.edit();
         ds.setText(QStringLiteral("shbj"), unaudited());
         ds.post();
-    } catch (...) {
-        ds.cancel();
-        throw;
-    }
+    });
     t.commit();
     return {};
 }
