@@ -3,8 +3,9 @@
 //
 // Generates 100,000 products' worth of names and N sales lines (1,000,000 by default) over
 // 2023-01-01 .. 2024-12-31 in date order, then, offscreen:
-//   1 the sales detail list TFxsfx1 over 2024 (about half the lines): its totals query, its
-//     rows and the grid painted, read on demand (as shipped) and read whole (as before);
+//   1 the sales detail list TFxsfx1 over 2024 (about half the lines): its rows read and the
+//     first screen of them painted, then its totals query, read on demand (as shipped) and read
+//     whole (as before);
 //   2 scrolling that list: the scroll bar dragged to its end again and again, each step one
 //     repaint (with the page read when the end of the rows read is reached);
 //   3 a title click sorting the whole year;
@@ -48,6 +49,26 @@ double cpuMs() {
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
 }
+
+// Runs the viewport's paint itself to note when the first paint after arm() ended.
+class PaintClock : public QObject {
+public:
+    void arm() { m_done = -1; }
+    double done() const { return m_done; }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Paint || m_done >= 0 || m_inside)
+            return false;
+        m_inside = true;
+        watched->event(event);
+        m_inside = false;
+        m_done = cpuMs();
+        return true;
+    }
+
+private:
+    double m_done = 0;
+    bool m_inside = false;
+};
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -173,8 +194,9 @@ int main(int argc, char** argv) {
     year.add(QStringLiteral("where rq>=? and rq<=?"),
              {QStringLiteral("2024-01-01"), QStringLiteral("2024-12-31")});
 
-    std::printf("1 sales detail list over 2024: totals query + rows + grid painted (median of %d)\n", reps);
-    std::printf("%-26s %10s %10s %10s %10s\n", "", "rows held", "cpu ms", "wall ms", "totals ms");
+    std::printf("1 sales detail list over 2024 in a shown window (median of %d, cpu ms)\n", reps);
+    std::printf("%-22s %9s %13s %14s %9s %12s\n", "", "rows held", "first screen",
+                "totals shown", "wall ms", "totals alone");
     for (const bool onDemand : {true, false}) {
         ListDefinition d = TFxsfx1::listDefinition(dm, admin);
         d.readOnDemand = onDemand;
@@ -182,28 +204,35 @@ int main(int argc, char** argv) {
         w.resize(1000, 600);
         w.show();
         QApplication::processEvents();
-        std::vector<double> cpu, wall, totals;
+        PaintClock paintClock;
+        w.grid()->viewport()->installEventFilter(&paintClock);
+        std::vector<double> first, cpu, wall, totals;
         for (int r = 0; r < reps + 1; ++r) {
             const auto start = Clock::now();
             const double c0 = cpuMs();
+            paintClock.arm();
             w.runQuery(year);
             w.grid()->viewport()->repaint();
             QApplication::processEvents();
             const double c1 = cpuMs();
             const double ms = msSince(start);
+            const double firstScreen = paintClock.done() - c0;
             const double tt0 = cpuMs();
             (void)dm.db().totals(year.withSelect(
                 QStringLiteral("SELECT msum(sl),msum(je),msum(cbje),msum(maoli) FROM xsfx")));
             const double tt = cpuMs() - tt0;
             if (r == 0)
                 continue; // warm-up
+            first.push_back(firstScreen);
             cpu.push_back(c1 - c0);
             wall.push_back(ms);
             totals.push_back(tt);
         }
-        std::printf("%-26s %10d %10.1f %10.1f %10.1f\n",
+        w.grid()->viewport()->removeEventFilter(&paintClock);
+        std::printf("%-22s %9d %13.1f %14.1f %9.1f %12.1f\n",
                     onDemand ? "read on demand (now)" : "read whole (before)",
-                    w.dataset().count(), median(cpu), median(wall), median(totals));
+                    w.dataset().count(), median(first), median(cpu), median(wall),
+                    median(totals));
         if (onDemand) {
             std::printf("  rows in the year (count query): %d; status: %s %s %s %s\n",
                         w.dataset().countAll(), qPrintable(w.panelText(2)),
@@ -241,13 +270,19 @@ int main(int argc, char** argv) {
                         *std::max_element(pages.begin(), pages.end()));
 
             // 3: a title click on the year.
+            // 3: a title click on the year, from the first screen of a new query: the rest of
+            // the rows is read, then the whole year sorted in pinyin order.
+            w.runQuery(year);
             const double s0 = cpuMs();
             const auto sw = Clock::now();
+            w.dataset().fetchAll();
+            const double read = cpuMs() - s0;
             w.grid()->clickTitle(w.dataset().fieldIndex(QStringLiteral("ppgg")));
             w.grid()->viewport()->repaint();
-            std::printf("3 title click on 商品名称 (reads the rest, sorts %d rows in pinyin order): "
-                        "%.0f ms cpu, %.0f ms wall\n",
-                        w.dataset().count(), cpuMs() - s0, msSince(sw));
+            const double sorted = cpuMs() - s0 - read;
+            std::printf("3 title click on 商品名称 over %d rows: %.0f ms cpu (%.0f reading the "
+                        "rest, %.0f sorting in pinyin order and painting), %.0f ms wall\n",
+                        w.dataset().count(), cpuMs() - s0, read, sorted, msSince(sw));
         }
         w.close();
     }

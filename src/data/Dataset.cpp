@@ -12,6 +12,8 @@
 #include <climits>
 #include <cstring>
 #include <sqlite3.h>
+#include <string_view>
+#include <unordered_map>
 
 
 Dataset::Dataset(Database& db, const QString& name, const QString& table, QObject* parent)
@@ -743,34 +745,57 @@ void Dataset::applySort() {
         const ColumnData& d = m_data[size_t(column)];
         if (col.kind == Kind::Text) {
             // The order a Chinese reader expects: Han characters by pinyin, through the
-            // collator's sort keys (one per row, cheaper than comparing texts each time).
+            // collator's sort keys. A column of hundreds of thousands of lines holds a few
+            // thousand distinct texts (product names, members): each distinct text is keyed and
+            // ranked once, then the rows are placed by rank, keeping the query's order among
+            // equal texts. NULL ranks below every text.
             static const QCollator collator{QLocale(QLocale::Chinese, QLocale::China)};
-            struct Keyed {
-                int phys;
-                std::optional<QCollatorSortKey> key; // nullopt for NULL, which sorts first
-            };
-            std::vector<Keyed> keyed;
-            keyed.reserve(live.size());
-            for (const int p : live) {
-                const TextRef r = d.texts[size_t(p)];
+            std::unordered_map<std::string_view, int> distinctOf;
+            std::vector<std::string_view> distinct;
+            std::vector<int> rowDistinct(live.size(), -1);
+            for (size_t i = 0; i < live.size(); ++i) {
+                const TextRef r = d.texts[size_t(live[i])];
                 if (r.length == NullLength)
-                    keyed.push_back({p, std::nullopt});
-                else
-                    keyed.push_back({p, collator.sortKey(QString::fromUtf8(
-                                            m_text.data() + r.offset, qsizetype(r.length)))});
+                    continue;
+                const std::string_view text(m_text.data() + r.offset, r.length);
+                const auto [it, added] = distinctOf.try_emplace(text, int(distinct.size()));
+                if (added)
+                    distinct.push_back(text);
+                rowDistinct[i] = it->second;
             }
-            auto less = [](const Keyed& a, const Keyed& b) {
-                if (!a.key || !b.key)
-                    return !a.key && b.key;
-                return a.key->compare(*b.key) < 0;
+            std::vector<QCollatorSortKey> keys;
+            keys.reserve(distinct.size());
+            for (const std::string_view text : distinct)
+                keys.push_back(collator.sortKey(
+                    QString::fromUtf8(text.data(), qsizetype(text.size()))));
+            std::vector<int> byKey(distinct.size());
+            for (size_t k = 0; k < byKey.size(); ++k)
+                byKey[k] = int(k);
+            std::sort(byKey.begin(), byKey.end(),
+                      [&](int a, int b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; });
+            // Rank 0 is NULL; texts the collator finds equal share a rank.
+            std::vector<int> rankOf(distinct.size());
+            int ranks = 1;
+            for (size_t k = 0; k < byKey.size(); ++k) {
+                if (k > 0 && keys[size_t(byKey[k - 1])].compare(keys[size_t(byKey[k])]) < 0)
+                    ++ranks;
+                rankOf[size_t(byKey[k])] = ranks;
+            }
+            ++ranks;
+            // Counting sort by rank: stable, and linear in the rows.
+            std::vector<int> start(size_t(ranks) + 1, 0);
+            auto rankAt = [&](size_t i) {
+                const int r = rowDistinct[i] < 0 ? 0 : rankOf[size_t(rowDistinct[i])];
+                return descending ? ranks - 1 - r : r;
             };
-            if (descending)
-                std::stable_sort(keyed.begin(), keyed.end(),
-                                 [&](const Keyed& a, const Keyed& b) { return less(b, a); });
-            else
-                std::stable_sort(keyed.begin(), keyed.end(), less);
-            for (size_t i = 0; i < keyed.size(); ++i)
-                live[i] = keyed[i].phys;
+            for (size_t i = 0; i < live.size(); ++i)
+                ++start[size_t(rankAt(i)) + 1];
+            for (size_t r = 1; r < start.size(); ++r)
+                start[r] += start[r - 1];
+            std::vector<int> sorted(live.size());
+            for (size_t i = 0; i < live.size(); ++i)
+                sorted[size_t(start[size_t(rankAt(i))]++)] = live[i];
+            live = std::move(sorted);
         } else {
             // NullNumber is the smallest int64, so NULL sorts first as for texts.
             if (descending)

@@ -139,7 +139,9 @@ const char* const kIndexes[] = {
     "CREATE INDEX ix_xsglz_rq ON xsglz(rq)",
     "CREATE INDEX ix_xsglz_shbj ON xsglz(shbj)",
     "CREATE INDEX ix_xsglc_dh_bj ON xsglc(dh,bj)",
-    "CREATE INDEX ix_xsfx_rq ON xsfx(rq)",
+    // The date index also carries the fields the sales detail list totals, so the totals of a
+    // period are read from the index alone, not from every line's row.
+    "CREATE INDEX ix_xsfx_rq_totals ON xsfx(rq,sl,je,cbje,maoli)",
     "CREATE INDEX ix_xsfx_dh ON xsfx(dh)",
     "CREATE INDEX ix_xsfx_txm ON xsfx(txm)",
     "CREATE INDEX ix_cgfx_rq ON cgfx(rq)",
@@ -270,6 +272,13 @@ const QList<Upgrade>& upgrades() {
                      {defaultReceiptPort()});
              // The held-order picker lists the few held documents among all the settled ones.
              db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_xsglz_shbj ON xsglz(shbj)"));
+         }},
+        {3,
+         [](Database& db) {
+             // The totals of the sales detail list over a period, from the date index alone.
+             db.exec(QStringLiteral("DROP INDEX IF EXISTS ix_xsfx_rq"));
+             db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_xsfx_rq_totals ON "
+                                    "xsfx(rq,sl,je,cbje,maoli)"));
          }},
     };
     return steps;

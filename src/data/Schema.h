@@ -14,7 +14,7 @@ class Database;
 namespace Schema {
 
 // Raise when the tables change, and add the step from the previous version to upgrades().
-constexpr int Version = 2;
+constexpr int Version = 3;
 
 // One step of the schema from the version before it to `toVersion`.
 struct Upgrade {

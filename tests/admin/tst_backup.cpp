@@ -287,8 +287,10 @@ void TestBackup::restoreUpgradesAnOlderBackup() {
     addProducts(t.db(), 3);
     const QString backup = QDir(t.folder()).filePath(QStringLiteral("old.bak"));
     QVERIFY(Backup::backUp(t.db(), backup).ok);
-    // The file as version 1 left it: no receipt port, no index on the audit flag.
+    // The file as version 1 left it: no receipt port, no index on the audit flag, the plain
+    // date index of the sales lines.
     execOn(backup, "drop index if exists ix_xsglz_shbj; alter table danwei drop column dydk;"
+                   "drop index ix_xsfx_rq_totals; create index ix_xsfx_rq on xsfx(rq);"
                    "PRAGMA user_version=1");
     t.db().exec(QStringLiteral("delete from sp"));
 
@@ -296,6 +298,10 @@ void TestBackup::restoreUpgradesAnOlderBackup() {
     QVERIFY2(r.ok, qPrintable(r.reason));
     QCOMPARE(t.db().scalar(QStringLiteral("PRAGMA user_version")).toInt(), Schema::Version);
     QVERIFY(!t.db().scalar(QStringLiteral("select dydk from danwei")).isNull());
+    QCOMPARE(t.db().scalar(QStringLiteral("select group_concat(name) from sqlite_master where "
+                                          "type='index' and tbl_name='xsfx' and name like "
+                                          "'ix_xsfx_rq%'")).toString(),
+             QStringLiteral("ix_xsfx_rq_totals"));
     QCOMPARE(productCount(t.db()), 3);
     QVERIFY(DatabaseFiles::inspect(t.db().path()).isEmpty());
     // The chosen file keeps its own version; only the copy was upgraded.

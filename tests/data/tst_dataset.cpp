@@ -179,14 +179,18 @@ private Q_SLOTS:
         for (const QString& c : contacts)
             addSupplier(ds, c + QStringLiteral("记"), c);
         addSupplier(ds, QStringLiteral("无名")); // no contact: first
+        addSupplier(ds, QStringLiteral("李二"), QStringLiteral("李"));
         ds.setSortOrder(QStringLiteral("lxr ASC"));
         QCOMPARE(column(ds, QStringLiteral("lxr")),
-                 (QStringList{QString(), QStringLiteral("陈"), QStringLiteral("李"), QStringLiteral("王"),
-                              QStringLiteral("赵")}));
+                 (QStringList{QString(), QStringLiteral("陈"), QStringLiteral("李"), QStringLiteral("李"),
+                              QStringLiteral("王"), QStringLiteral("赵")}));
         ds.setSortOrder(QStringLiteral("lxr DESC"));
         QCOMPARE(column(ds, QStringLiteral("lxr")),
                  (QStringList{QStringLiteral("赵"), QStringLiteral("王"), QStringLiteral("李"),
-                              QStringLiteral("陈"), QString()}));
+                              QStringLiteral("李"), QStringLiteral("陈"), QString()}));
+        // Equal texts keep the query's order both ways.
+        QCOMPARE(column(ds, QStringLiteral("mc")).mid(2, 2),
+                 (QStringList{QStringLiteral("李记"), QStringLiteral("李二")}));
     }
 
     // Every kind of flag or count a window may bind matches the integer the file holds.

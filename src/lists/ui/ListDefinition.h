@@ -48,6 +48,9 @@ struct ListTotal {
     // Adds the total up over the rows (after a delete); by default sums the fields of `sum`
     // ("se-ze" is sum(se) - sum(ze)).
     std::function<Money(const Dataset&)> fromRows = {};
+    // False when the operator may not see this total (a value at stock price): its panel
+    // stays blank however the total was reached.
+    bool shown = true;
 };
 
 // The spreadsheet import a list offers (导入): dialog caption, table code and proposed file.

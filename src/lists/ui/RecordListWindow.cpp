@@ -203,15 +203,22 @@ QString RecordListWindow::totalsSelect() const {
 
 bool RecordListWindow::runQuery(const SqlText& conditions) {
     return ::runCommand(this, [&] {
-        if (!m_def.totals.isEmpty() && !m_def.totalsFromRows)
-            setTotals(m_def.dataset->database().totals(conditions.withSelect(totalsSelect())));
         SqlText rows = conditions;
         if (!m_def.orderLine.isEmpty())
             rows.add(m_def.orderLine);
         m_def.dataset->open(rows, m_def.readOnDemand ? Dataset::Fetch::OnDemand
                                                      : Dataset::Fetch::All);
-        if (m_def.totals.isEmpty() || m_def.totalsFromRows)
+        if (m_def.totals.isEmpty() || m_def.totalsFromRows) {
             refreshStatus();
+            return;
+        }
+        // The totals add up every row of the conditions, which over a year of sales lines takes
+        // longer than the first page of them: the rows go on the screen first, with the totals
+        // blank until the engine has them.
+        setTotals({});
+        if (isVisible())
+            repaint();
+        setTotals(m_def.dataset->database().totals(conditions.withSelect(totalsSelect())));
     });
 }
 
@@ -259,7 +266,9 @@ void RecordListWindow::refreshStatus() {
 
 void RecordListWindow::setTotals(const QList<MoneySum>& totals) {
     for (int i = 0; i < m_totalPanels.size(); ++i)
-        m_totalPanels[i]->setText(totals.value(i).toShortString());
+        m_totalPanels[i]->setText(i < totals.size() && m_def.totals.value(i).shown
+                                      ? totals[i].toShortString()
+                                      : QString());
 }
 
 // --- commands ----------------------------------------------------------------------------------

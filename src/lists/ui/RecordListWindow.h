@@ -44,14 +44,16 @@ public:
     // the rows. Runs when the window is first shown.
     void openDefault();
     // Runs a query of the window: `conditions` is the select line and the condition lines. The
-    // totals query of the same conditions runs first, then the rows ("order by id"), and the
-    // status bar is written. False when the engine refused (its message has been shown).
+    // rows are read ("order by id") and, in a shown window, painted; then the totals query of
+    // the same conditions writes the status bar. False when the engine refused (its message has
+    // been shown; rows read before the refusal stay, the totals stay blank).
     bool runQuery(const SqlText& conditions);
 
     // --- status bar ---------------------------------------------------------------------------
     // Writes the row count, or adds the totals up over the rows shown.
     void refreshStatus();
-    // Writes the totals (in the order of the definition's totals).
+    // Writes the totals (in the order of the definition's totals); panels beyond the list given
+    // are left blank.
     void setTotals(const QList<MoneySum>& totals);
     // Panel i of the status bar: "记录数：", count; or "总计", caption, total, caption, total ...
     // and the note last.

@@ -17,7 +17,6 @@
 #include "stock/ui/TFxgkcfx3.h"
 
 #include <QBoxLayout>
-#include <QLabel>
 #include <QMenu>
 #include <QSplitter>
 #include <QToolButton>
@@ -53,10 +52,6 @@ TFkcfx1::TFkcfx1(TDM1& dm, const OperatorSession& session, QWidget* parent)
             [this] { showCategory(StockDetail::allCategories()); });
     connect(m_tree, &CategoryTree::categoryClicked, this,
             [this](const QString& category) { showCategory(category); });
-    // Whoever fills the rows (the query dialog writes the totals first), an operator without
-    // the price setting never sees the value total.
-    connect(&dataset(), &Dataset::opened, this, &TFkcfx1::hidePrices);
-    connect(&dataset(), &Dataset::rowsChanged, this, &TFkcfx1::hidePrices);
 }
 
 ListDefinition TFkcfx1::listDefinition(TDM1& dm, const QString& STkcjg) {
@@ -82,8 +77,10 @@ ListDefinition TFkcfx1::listDefinition(TDM1& dm, const QString& STkcjg) {
                  col("ztbj", "打折标记"), col("lb", "类别")};
     d.rowStyle = RowStyles::redWhenAtMostZero(QStringLiteral("kcsl"));
     d.legend = {{RowStyles::red(), QStringLiteral("数量＜＝0：不正常库存")}};
+    // An operator without the price setting never sees the value total (the query dialog
+    // writes it through the same setting).
     d.totals = {{QStringLiteral("kcsl"), QStringLiteral("数量")},
-                {QStringLiteral("kcje"), QStringLiteral("金额")}};
+                {QStringLiteral("kcje"), QStringLiteral("金额"), {}, prices}};
     d.note = QStringLiteral("默认显示全部库存");
     const auto self = [](RecordListWindow& w) -> TFkcfx1& { return static_cast<TFkcfx1&>(w); };
     d.toolBar = {
@@ -109,21 +106,10 @@ ListDefinition TFkcfx1::listDefinition(TDM1& dm, const QString& STkcjg) {
 
 bool TFkcfx1::showsPrices() const { return StockDetail::showsPrices(session().STkcjg); }
 
-void TFkcfx1::hidePrices() {
-    if (!showsPrices())
-        if (QLabel* value = panel(4))
-            value->clear();
-}
-
-void TFkcfx1::totalsFromRows() {
-    refreshStatus();
-    hidePrices();
-}
-
 bool TFkcfx1::showCategory(const QString& node) {
     return runCommand(this, [&] {
         dataset().open(StockDetail::categoryQuery(node));
-        totalsFromRows();
+        refreshStatus();
     });
 }
 
@@ -144,7 +130,6 @@ void TFkcfx1::zero() {
         return;
     }
     setTotals({Money(), Money()});
-    hidePrices();
 }
 
 void TFkcfx1::replenish() {
@@ -154,7 +139,7 @@ void TFkcfx1::replenish() {
     }
     TFxgkcfx3 dialog(dataset(), this);
     if (DialogRunner::exec(dialog) == QDialog::Accepted)
-        totalsFromRows();
+        refreshStatus();
 }
 
 void TFkcfx1::convert() {
@@ -164,7 +149,7 @@ void TFkcfx1::convert() {
     }
     TFxgkcfx2 dialog(m_dm, dataset(), this);
     if (DialogRunner::exec(dialog) == QDialog::Accepted)
-        totalsFromRows();
+        refreshStatus();
 }
 
 void TFkcfx1::printMenu() {

@@ -31,11 +31,7 @@ public:
     // The two print choices of 打印: "1、不带库存价打印" (false), "2、带库存价打印" (true).
     void printStock(bool withPrices);
 
-    // The quantity and value totals of the rows shown into panels 2 and 4.
-    void totalsFromRows();
-
 private:
-    void hidePrices();
     void printMenu();
 
     TDM1& m_dm;
