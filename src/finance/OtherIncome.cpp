@@ -2,21 +2,12 @@
 
 #include "core/Clock.h"
 #include "data/Database.h"
-#include "data/Dataset.h"
+#include "data/DatasetWrites.h"
 #include "finance/Ledger.h"
 
 namespace Finance {
 
 namespace {
-
-void post(Dataset& ds) {
-    try {
-        ds.post();
-    } catch (...) {
-        ds.cancel();
-        throw;
-    }
-}
 
 void writeIncome(Dataset& szfx, const IncomeEntry& e) {
     const QString lb = e.lb.trimmed();
@@ -53,18 +44,22 @@ Outcome addIncomeRow(Dataset& szfx, const IncomeEntry& e) {
         return r;
     if (!szfx.isOpen())
         szfx.open();
-    szfx.append();
-    writeIncome(szfx, e);
-    post(szfx);
+    writing(szfx, [&] {
+        szfx.append();
+        writeIncome(szfx, e);
+        szfx.post();
+    });
     return {};
 }
 
 Outcome modifyIncomeRow(Dataset& szfx, const IncomeEntry& e) {
     if (Outcome r = checkIncomeEntry(e))
         return r;
-    szfx.edit();
-    writeIncome(szfx, e);
-    post(szfx);
+    writing(szfx, [&] {
+        szfx.edit();
+        writeIncome(szfx, e);
+        szfx.post();
+    });
     return {};
 }
 
@@ -116,10 +111,12 @@ Outcome addItem(Dataset& szxm, const QString& lbText, const QString& xmText) {
         return Refusal::warning(QStringLiteral("项目不可重复！"), QStringLiteral("xm"));
     if (!szxm.isOpen())
         szxm.open(allItems());
-    szxm.append();
-    szxm.setText(QStringLiteral("lb"), lb);
-    szxm.setText(QStringLiteral("xm"), xm);
-    post(szxm);
+    writing(szxm, [&] {
+        szxm.append();
+        szxm.setText(QStringLiteral("lb"), lb);
+        szxm.setText(QStringLiteral("xm"), xm);
+        szxm.post();
+    });
     return {};
 }
 

@@ -2,7 +2,6 @@
 
 #include "core/Clock.h"
 #include "data/Database.h"
-#include "data/Dataset.h"
 #include "data/DatasetWrites.h"
 
 #include <QVariant>
@@ -114,7 +113,7 @@ Outcome save(Dataset& ds, const Entry& in, Mode mode) {
     if (mode == Mode::New && !ds.isOpen())
         ds.open(todaysRecords());
     const Member m = *member(db, e.hybm);
-    try {
+    writing(ds, [&] {
         if (mode == Mode::New)
             ds.append();
         else
@@ -132,10 +131,7 @@ Outcome save(Dataset& ds, const Entry& in, Mode mode) {
         ds.setMoney(QStringLiteral("bcjf"), bcjf);
         ds.setText(QStringLiteral("bz"), e.bz);
         ds.post();
-    } catch (...) {
-        ds.cancel();
-        throw;
-    }
+    });
     if (const auto id = memberRow(db, e.hybm))
         movePoints(db, *id, -bcjf);
     if (const auto g = giftRow(db, e.txm, e.ppgg, e.dw))

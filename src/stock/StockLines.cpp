@@ -2,7 +2,6 @@
 
 #include "core/Clock.h"
 #include "data/Database.h"
-#include "data/Dataset.h"
 #include "data/DatasetWrites.h"
 #include "stock/StockMovements.h"
 
@@ -142,17 +141,14 @@ Outcome save(Dataset& lines, const Book& book, Entry entry, Mode mode) {
     const Money q = number(entry.sl);
     const Money v = number(entry.je);
     Transaction t(db);
-    try {
+    writing(lines, [&] {
         if (mode == Mode::New)
             lines.append();
         else
             lines.edit();
         writeFields(lines, book, entry);
         lines.post();
-    } catch (...) {
-        lines.cancel();
-        throw;
-    }
+    });
     move(db, book, {entry.txm, entry.ppgg, entry.dw}, q * Money(book.direction),
          v * Money(book.direction), number(entry.jg));
     t.commit();
