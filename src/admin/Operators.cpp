@@ -61,11 +61,7 @@ Check changePassword(Dataset& operators, const QString& oldPassword, const QStri
     if (c != Check::Ok)
         return c;
     const QString stored = PasswordHash::hash(newPassword);
-    writing(operators, [&] {
-        operators.edit();
-        operators.setText(QStringLiteral("yhmm"), stored);
-        operators.post();
-    });
+    editRow(operators, [&] { operators.setText(QStringLiteral("yhmm"), stored); });
     return Check::Ok;
 }
 

@@ -43,10 +43,8 @@ void ShopInfo::save(TDM1& dm, const ShopInfo& info) {
     if (row.isEmpty())
         throw DbError(QStringLiteral("店铺信息不存在"));
     row.first();
-    writing(row, [&] {
-        row.edit();
+    editRow(row, [&] {
         for (const Field& f : Fields)
             row.setText(QString::fromLatin1(f.name), info.*f.member);
-        row.post();
     });
 }

@@ -102,12 +102,10 @@ Outcome addLedgerRow(Dataset& ledger, Side side, const LedgerEntry& e) {
         return r;
     if (!ledger.isOpen())
         ledger.open();
-    writing(ledger, [&] {
-        ledger.append();
+    appendRow(ledger, [&] {
         ledger.setText(QStringLiteral("kdrq"), Clock::todayText());
         ledger.setText(QStringLiteral("dh"), e.dh);
         writeLedger(ledger, side, e, *amountFromText(e.amount));
-        ledger.post();
     });
     return {};
 }
@@ -115,11 +113,7 @@ Outcome addLedgerRow(Dataset& ledger, Side side, const LedgerEntry& e) {
 Outcome modifyLedgerRow(Dataset& ledger, Side side, const LedgerEntry& e) {
     if (Outcome r = checkLedgerEntry(side, e))
         return r;
-    writing(ledger, [&] {
-        ledger.edit();
-        writeLedger(ledger, side, e, *amountFromText(e.amount));
-        ledger.post();
-    });
+    editRow(ledger, [&] { writeLedger(ledger, side, e, *amountFromText(e.amount)); });
     return {};
 }
 

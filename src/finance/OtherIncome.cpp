@@ -44,22 +44,14 @@ Outcome addIncomeRow(Dataset& szfx, const IncomeEntry& e) {
         return r;
     if (!szfx.isOpen())
         szfx.open();
-    writing(szfx, [&] {
-        szfx.append();
-        writeIncome(szfx, e);
-        szfx.post();
-    });
+    appendRow(szfx, [&] { writeIncome(szfx, e); });
     return {};
 }
 
 Outcome modifyIncomeRow(Dataset& szfx, const IncomeEntry& e) {
     if (Outcome r = checkIncomeEntry(e))
         return r;
-    writing(szfx, [&] {
-        szfx.edit();
-        writeIncome(szfx, e);
-        szfx.post();
-    });
+    editRow(szfx, [&] { writeIncome(szfx, e); });
     return {};
 }
 
@@ -111,11 +103,9 @@ Outcome addItem(Dataset& szxm, const QString& lbText, const QString& xmText) {
         return Refusal::warning(QStringLiteral("项目不可重复！"), QStringLiteral("xm"));
     if (!szxm.isOpen())
         szxm.open(allItems());
-    writing(szxm, [&] {
-        szxm.append();
+    appendRow(szxm, [&] {
         szxm.setText(QStringLiteral("lb"), lb);
         szxm.setText(QStringLiteral("xm"), xm);
-        szxm.post();
     });
     return {};
 }

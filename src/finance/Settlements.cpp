@@ -111,11 +111,7 @@ Outcome saveSettlement(Dataset& settlements, Dataset& ledger, Side side, EntryMo
         if (owed.isZero()) {
             ledger.remove();
         } else {
-            writing(ledger, [&] {
-                ledger.edit();
-                ledger.setMoney(Qk, owed);
-                ledger.post();
-            });
+            editRow(ledger, [&] { ledger.setMoney(Qk, owed); });
         }
     }
     tx.commit();
@@ -156,11 +152,7 @@ Outcome reverseSettlement(Dataset& settlements, Dataset& ledger, Side side) {
         ledger.post();
     });
     settlements.setCurrentRow(settlementRow);
-    writing(settlements, [&] {
-        settlements.edit();
-        settlements.setText(Shbj, unaudited());
-        settlements.post();
-    });
+    editRow(settlements, [&] { settlements.setText(Shbj, unaudited()); });
     tx.commit();
     return {};
 }

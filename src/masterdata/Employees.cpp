@@ -38,22 +38,14 @@ Outcome add(Dataset& yg, const Entry& entry) {
         return Refusal::warning(QStringLiteral("员工不可重复！"), QStringLiteral("xm"));
     if (!yg.isOpen())
         yg.open();
-    writing(yg, [&] {
-        yg.append();
-        write(yg, entry);
-        yg.post();
-    });
+    appendRow(yg, [&] { write(yg, entry); });
     return {};
 }
 
 Outcome modify(Dataset& yg, const Entry& entry) {
     if (Outcome r = checkRequired(entry))
         return r;
-    writing(yg, [&] {
-        yg.edit();
-        write(yg, entry);
-        yg.post();
-    });
+    editRow(yg, [&] { write(yg, entry); });
     return {};
 }
 

@@ -38,22 +38,14 @@ Outcome add(Dataset& ghs, const Entry& entry) {
         return Refusal::warning(QStringLiteral("厂商不可重复！"), QStringLiteral("mc"));
     if (!ghs.isOpen())
         ghs.open();
-    writing(ghs, [&] {
-        ghs.append();
-        write(ghs, entry);
-        ghs.post();
-    });
+    appendRow(ghs, [&] { write(ghs, entry); });
     return {};
 }
 
 Outcome modify(Dataset& ghs, const Entry& entry) {
     if (Outcome r = checkName(entry))
         return r;
-    writing(ghs, [&] {
-        ghs.edit();
-        write(ghs, entry);
-        ghs.post();
-    });
+    editRow(ghs, [&] { write(ghs, entry); });
     return {};
 }
 

@@ -57,22 +57,14 @@ Outcome add(Dataset& zp, const Input& in) {
         return Refusal::warning(QStringLiteral("商品不可重复！"), QStringLiteral("txm"));
     if (!zp.isOpen())
         zp.open();
-    writing(zp, [&] {
-        zp.append();
-        write(zp, s);
-        zp.post();
-    });
+    appendRow(zp, [&] { write(zp, s); });
     return {};
 }
 
 Outcome modify(Dataset& zp, const Input& in) {
     if (Outcome r = checkInput(in))
         return r;
-    writing(zp, [&] {
-        zp.edit();
-        write(zp, stored(in));
-        zp.post();
-    });
+    editRow(zp, [&] { write(zp, stored(in)); });
     return {};
 }
 

@@ -14,11 +14,9 @@ Outcome add(Dataset& dj, const QString& level, Money discount) {
         return Refusal::warning(QStringLiteral("等级不可重复！"), QStringLiteral("dj"));
     if (!dj.isOpen())
         dj.open();
-    writing(dj, [&] {
-        dj.append();
+    appendRow(dj, [&] {
         dj.setText(QStringLiteral("dj"), name);
         dj.setMoney(QStringLiteral("zk"), discount.rounded(2));
-        dj.post();
     });
     return {};
 }

@@ -57,11 +57,9 @@ Outcome add(Dataset& kh, const Input& in) {
         return Refusal::warning(QStringLiteral("会员卡号不可重复！"), QStringLiteral("mc"));
     if (!kh.isOpen())
         kh.open();
-    writing(kh, [&] {
-        kh.append();
+    appendRow(kh, [&] {
         write(kh, t);
         kh.setText(QStringLiteral("ztbj"), usable());
-        kh.post();
     });
     return {};
 }
@@ -69,11 +67,7 @@ Outcome add(Dataset& kh, const Input& in) {
 Outcome modify(Dataset& kh, const Input& in) {
     if (Outcome r = checkRequired(in))
         return r;
-    writing(kh, [&] {
-        kh.edit();
-        write(kh, trimmed(in));
-        kh.post();
-    });
+    editRow(kh, [&] { write(kh, trimmed(in)); });
     return {};
 }
 
@@ -90,11 +84,7 @@ Outcome setCardState(Dataset& kh, const QString& state) {
         return Refusal::warning(QStringLiteral("没有会员可修改！"));
     if (kh.text(QStringLiteral("ztbj")) == state)
         return Refusal::warning(QStringLiteral("“%1”标记，无须修改！").arg(state));
-    writing(kh, [&] {
-        kh.edit();
-        kh.setText(QStringLiteral("ztbj"), state);
-        kh.post();
-    });
+    editRow(kh, [&] { kh.setText(QStringLiteral("ztbj"), state); });
     return {};
 }
 

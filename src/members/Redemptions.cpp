@@ -190,11 +190,7 @@ Outcome reverseAudit(Dataset& ds) {
     else
         db.exec(QStringLiteral("insert into zp (txm,ppgg,dw,sl,jg,je,jfjs) values (?,?,?,?,0,0,?)"),
                 {txm, ppgg, dw, QVariant::fromValue(sl), QVariant::fromValue(money(r.at(5)))});
-    writing(ds, [&] {
-        ds.edit();
-        ds.setText(QStringLiteral("shbj"), unaudited());
-        ds.post();
-    });
+    editRow(ds, [&] { ds.setText(QStringLiteral("shbj"), unaudited()); });
     t.commit();
     return {};
 }

@@ -118,8 +118,7 @@ void setPriced(Dataset& xsc, const Line& l) {
 } // namespace
 
 void appendLine(Dataset& xsc, const QString& dh, const Line& l) {
-    writing(xsc, [&] {
-        xsc.append();
+    appendRow(xsc, [&] {
         xsc.setText(QStringLiteral("dh"), dh);
         xsc.setText(QStringLiteral("bj"), QStringLiteral("dz"));
         xsc.setText(QStringLiteral("txm"), l.txm);
@@ -130,7 +129,6 @@ void appendLine(Dataset& xsc, const QString& dh, const Line& l) {
         xsc.setMoney(QStringLiteral("jfjs"), l.jfjs);
         xsc.setMoney(QStringLiteral("cbjg"), l.cbjg);
         setPriced(xsc, l);
-        xsc.post();
     });
 }
 
@@ -157,11 +155,7 @@ Line currentLine(const Dataset& xsc) {
 }
 
 void writeLine(Dataset& xsc, const Line& l) {
-    writing(xsc, [&] {
-        xsc.edit();
-        setPriced(xsc, l);
-        xsc.post();
-    });
+    editRow(xsc, [&] { setPriced(xsc, l); });
 }
 
 void repriceAll(Dataset& xsc, const Customer& customer) {
@@ -185,11 +179,7 @@ void deleteCurrentLine(Dataset& xsc, const QString& dh, Mode mode) {
         return;
     }
     const int row = xsc.currentRow();
-    writing(xsc, [&] {
-        xsc.edit();
-        xsc.setText(QStringLiteral("bj"), QStringLiteral("ds"));
-        xsc.post();
-    });
+    editRow(xsc, [&] { xsc.setText(QStringLiteral("bj"), QStringLiteral("ds")); });
     openLines(xsc, dh, Mode::Modify);
     if (!xsc.isEmpty())
         xsc.setCurrentRow(std::min(row, xsc.count() - 1));

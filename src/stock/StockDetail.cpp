@@ -37,11 +37,9 @@ void showStored(Dataset& sp, qint64 id) {
     const auto rows = sp.database().rows(QStringLiteral("select kcsl,kcje from sp where id=?"), {id});
     if (rows.isEmpty())
         return;
-    writing(sp, [&] {
-        sp.edit();
+    editRow(sp, [&] {
         sp.setMoney(QStringLiteral("kcsl"), Money::fromRaw(rows.first().at(0).toLongLong()));
         sp.setMoney(QStringLiteral("kcje"), Money::fromRaw(rows.first().at(1).toLongLong()));
-        sp.post();
     });
 }
 

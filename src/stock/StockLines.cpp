@@ -197,11 +197,7 @@ Outcome reverseAudit(Dataset& ds, const Book& book) {
     const Money je = money(r.at(4));
     move(db, book, {r.at(0).toString(), r.at(1).toString(), r.at(2).toString()},
          -sl * Money(book.direction), -je * Money(book.direction), money(r.at(5)));
-    writing(ds, [&] {
-        ds.edit();
-        ds.setText(QStringLiteral("shbj"), unaudited());
-        ds.post();
-    });
+    editRow(ds, [&] { ds.setText(QStringLiteral("shbj"), unaudited()); });
     t.commit();
     return {};
 }

@@ -98,21 +98,15 @@ private Q_SLOTS:
         t.db().exec(QStringLiteral("create trigger refuse before update on ghs "
                                    "begin select raise(abort, 'refused'); end"));
         ds.first();
-        QVERIFY_THROWS_EXCEPTION(DbError, writing(ds, [&] {
-                                     ds.edit();
+        QVERIFY_THROWS_EXCEPTION(DbError, editRow(ds, [&] {
                                      ds.setText(QStringLiteral("lxr"), QStringLiteral("王"));
-                                     ds.post();
                                  }));
         QCOMPARE(ds.state(), Dataset::State::Browse);
         QCOMPARE(ds.text(QStringLiteral("lxr")), QStringLiteral("张"));
 
         t.db().exec(QStringLiteral("drop trigger refuse"));
         ds.setCurrentRow(1);
-        writing(ds, [&] {
-            ds.edit();
-            ds.setText(QStringLiteral("bz"), QStringLiteral("月结"));
-            ds.post();
-        });
+        editRow(ds, [&] { ds.setText(QStringLiteral("bz"), QStringLiteral("月结")); });
         ds.requery();
         QCOMPARE(column(ds, QStringLiteral("lxr")), (QStringList{QStringLiteral("张"), QStringLiteral("李")}));
         QCOMPARE(column(ds, QStringLiteral("bz")), (QStringList{QString(), QStringLiteral("月结")}));
