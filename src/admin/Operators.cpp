@@ -2,7 +2,7 @@
 
 #include "core/PasswordHash.h"
 #include "data/Database.h"
-#include "data/Dataset.h"
+#include "data/DatasetWrites.h"
 #include "data/Schema.h"
 
 #include <QSet>
@@ -61,14 +61,7 @@ Check changePassword(Dataset& operators, const QString& oldPassword, const QStri
     if (c != Check::Ok)
         return c;
     const QString stored = PasswordHash::hash(newPassword);
-    operators.edit();
-    try {
-        operators.setText(QStringLiteral("yhmm"), stored);
-        operators.post();
-    } catch (...) {
-        operators.cancel();
-        throw;
-    }
+    editRow(operators, [&] { operators.setText(QStringLiteral("yhmm"), stored); });
     return Check::Ok;
 }
 

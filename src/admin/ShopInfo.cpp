@@ -1,7 +1,7 @@
 #include "admin/ShopInfo.h"
 
 #include "data/DM1.h"
-#include "data/Dataset.h"
+#include "data/DatasetWrites.h"
 
 namespace {
 
@@ -43,13 +43,8 @@ void ShopInfo::save(TDM1& dm, const ShopInfo& info) {
     if (row.isEmpty())
         throw DbError(QStringLiteral("店铺信息不存在"));
     row.first();
-    row.edit();
-    try {
+    editRow(row, [&] {
         for (const Field& f : Fields)
             row.setText(QString::fromLatin1(f.name), info.*f.member);
-        row.post();
-    } catch (...) {
-        row.cancel();
-        throw;
-    }
+    });
 }

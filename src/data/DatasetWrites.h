@@ -14,3 +14,22 @@ template <typename F> void writing(Dataset& ds, F&& steps) {
         throw;
     }
 }
+
+// The usual shapes of that: a new row, or a change of the current row; `fields` sets the fields.
+//
+//   editRow(ds, [&] { ds.setText("shbj", "未审核"); });
+template <typename F> void appendRow(Dataset& ds, F&& fields) {
+    writing(ds, [&] {
+        ds.append();
+        fields();
+        ds.post();
+    });
+}
+
+template <typename F> void editRow(Dataset& ds, F&& fields) {
+    writing(ds, [&] {
+        ds.edit();
+        fields();
+        ds.post();
+    });
+}

@@ -3,20 +3,11 @@
 #include "core/Clock.h"
 #include "core/DocumentNumber.h"
 #include "data/Database.h"
-#include "data/Dataset.h"
+#include "data/DatasetWrites.h"
 
 namespace Finance {
 
 namespace {
-
-void post(Dataset& ds) {
-    try {
-        ds.post();
-    } catch (...) {
-        ds.cancel();
-        throw;
-    }
-}
 
 QString zeroText(Side side) {
     return side == Side::Suppliers ? QStringLiteral("应付金额不可为零！")
@@ -111,20 +102,18 @@ Outcome addLedgerRow(Dataset& ledger, Side side, const LedgerEntry& e) {
         return r;
     if (!ledger.isOpen())
         ledger.open();
-    ledger.append();
-    ledger.setText(QStringLiteral("kdrq"), Clock::todayText());
-    ledger.setText(QStringLiteral("dh"), e.dh);
-    writeLedger(ledger, side, e, *amountFromText(e.amount));
-    post(ledger);
+    appendRow(ledger, [&] {
+        ledger.setText(QStringLiteral("kdrq"), Clock::todayText());
+        ledger.setText(QStringLiteral("dh"), e.dh);
+        writeLedger(ledger, side, e, *amountFromText(e.amount));
+    });
     return {};
 }
 
 Outcome modifyLedgerRow(Dataset& ledger, Side side, const LedgerEntry& e) {
     if (Outcome r = checkLedgerEntry(side, e))
         return r;
-    ledger.edit();
-    writeLedger(ledger, side, e, *amountFromText(e.amount));
-    post(ledger);
+    editRow(ledger, [&] { writeLedger(ledger, side, e, *amountFromText(e.amount)); });
     return {};
 }
 

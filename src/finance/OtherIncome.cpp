@@ -2,21 +2,12 @@
 
 #include "core/Clock.h"
 #include "data/Database.h"
-#include "data/Dataset.h"
+#include "data/DatasetWrites.h"
 #include "finance/Ledger.h"
 
 namespace Finance {
 
 namespace {
-
-void post(Dataset& ds) {
-    try {
-        ds.post();
-    } catch (...) {
-        ds.cancel();
-        throw;
-    }
-}
 
 void writeIncome(Dataset& szfx, const IncomeEntry& e) {
     const QString lb = e.lb.trimmed();
@@ -53,18 +44,14 @@ Outcome addIncomeRow(Dataset& szfx, const IncomeEntry& e) {
         return r;
     if (!szfx.isOpen())
         szfx.open();
-    szfx.append();
-    writeIncome(szfx, e);
-    post(szfx);
+    appendRow(szfx, [&] { writeIncome(szfx, e); });
     return {};
 }
 
 Outcome modifyIncomeRow(Dataset& szfx, const IncomeEntry& e) {
     if (Outcome r = checkIncomeEntry(e))
         return r;
-    szfx.edit();
-    writeIncome(szfx, e);
-    post(szfx);
+    editRow(szfx, [&] { writeIncome(szfx, e); });
     return {};
 }
 
@@ -116,10 +103,10 @@ Outcome addItem(Dataset& szxm, const QString& lbText, const QString& xmText) {
         return Refusal::warning(QStringLiteral("项目不可重复！"), QStringLiteral("xm"));
     if (!szxm.isOpen())
         szxm.open(allItems());
-    szxm.append();
-    szxm.setText(QStringLiteral("lb"), lb);
-    szxm.setText(QStringLiteral("xm"), xm);
-    post(szxm);
+    appendRow(szxm, [&] {
+        szxm.setText(QStringLiteral("lb"), lb);
+        szxm.setText(QStringLiteral("xm"), xm);
+    });
     return {};
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/Clock.h"
 #include "data/Database.h"
-#include "data/Dataset.h"
+#include "data/DatasetWrites.h"
 
 namespace Finance {
 
@@ -90,14 +90,13 @@ Outcome saveSettlement(Dataset& settlements, Dataset& ledger, Side side, EntryMo
     }
 
     Transaction tx(settlements.database());
-    if (mode == EntryMode::Add) {
-        if (!settlements.isOpen())
-            settlements.open();
-        settlements.append();
-    } else {
-        settlements.edit();
-    }
-    try {
+    if (mode == EntryMode::Add && !settlements.isOpen())
+        settlements.open();
+    writing(settlements, [&] {
+        if (mode == EntryMode::Add)
+            settlements.append();
+        else
+            settlements.edit();
         settlements.setText(Shbj, audited());
         settlements.setText(Rq, dateText(e.rq));
         writeParty(settlements, side, e.party, e.partyName);
@@ -106,23 +105,13 @@ Outcome saveSettlement(Dataset& settlements, Dataset& ledger, Side side, EntryMo
         settlements.setText(Jsr, e.jsr);
         settlements.setText(Bz, e.bz);
         settlements.post();
-    } catch (...) {
-        settlements.cancel();
-        throw;
-    }
+    });
     // Look the bill up again: it is the row to change, whatever the ledger dataset showed.
     if (findBill(ledger, side, e.dh)) {
         if (owed.isZero()) {
             ledger.remove();
         } else {
-            ledger.edit();
-            try {
-                ledger.setMoney(Qk, owed);
-                ledger.post();
-            } catch (...) {
-                ledger.cancel();
-                throw;
-            }
+            editRow(ledger, [&] { ledger.setMoney(Qk, owed); });
         }
     }
     tx.commit();
@@ -137,16 +126,18 @@ Outcome reverseSettlement(Dataset& settlements, Dataset& ledger, Side side) {
     const int settlementRow = settlements.currentRow();
 
     Transaction tx(settlements.database());
-    try {
-        if (findBill(ledger, side, e.dh)) {
-            Money owed;
-            try {
-                owed = ledger.money(Qk) + amount;
-            } catch (const MoneyOverflow&) {
-                return Refusal::warning(QStringLiteral("数值超出范围"));
-            }
+    const bool billStands = findBill(ledger, side, e.dh);
+    Money owed = amount;
+    if (billStands) {
+        try {
+            owed = ledger.money(Qk) + amount;
+        } catch (const MoneyOverflow&) {
+            return Refusal::warning(QStringLiteral("数值超出范围"));
+        }
+    }
+    writing(ledger, [&] {
+        if (billStands) {
             ledger.edit();
-            ledger.setMoney(Qk, owed);
         } else {
             // Paid off and removed: the row comes back as the settlement left it, without a
             // creation date.
@@ -154,24 +145,14 @@ Outcome reverseSettlement(Dataset& settlements, Dataset& ledger, Side side) {
             ledger.setText(Rq, dateText(e.rq));
             ledger.setText(Dh, e.dh);
             writeParty(ledger, side, e.party, e.partyName);
-            ledger.setMoney(Qk, amount);
             ledger.setText(Jsr, e.jsr);
             ledger.setText(Bz, e.bz);
         }
+        ledger.setMoney(Qk, owed);
         ledger.post();
-    } catch (...) {
-        ledger.cancel();
-        throw;
-    }
+    });
     settlements.setCurrentRow(settlementRow);
-    settlements.edit();
-    try {
-        settlements.setText(Shbj, unaudited());
-        settlements.post();
-    } catch (...) {
-        settlements.cancel();
-        throw;
-    }
+    editRow(settlements, [&] { settlements.setText(Shbj, unaudited()); });
     tx.commit();
     return {};
 }

@@ -2,7 +2,7 @@
 
 #include "core/Money.h"
 #include "data/Database.h"
-#include "data/Dataset.h"
+#include "data/DatasetWrites.h"
 
 
 namespace Employees {
@@ -19,16 +19,6 @@ void write(Dataset& yg, const Entry& e) {
     yg.setMoney(QStringLiteral("jbgz"), e.jbgz);
     yg.setText(QStringLiteral("sfz"), e.sfz.trimmed());
     yg.setText(QStringLiteral("bz"), e.bz.trimmed());
-}
-
-// A failed write leaves the dataset browsing the rows as they were.
-void post(Dataset& ds) {
-    try {
-        ds.post();
-    } catch (...) {
-        ds.cancel();
-        throw;
-    }
 }
 
 } // namespace
@@ -48,18 +38,14 @@ Outcome add(Dataset& yg, const Entry& entry) {
         return Refusal::warning(QStringLiteral("员工不可重复！"), QStringLiteral("xm"));
     if (!yg.isOpen())
         yg.open();
-    yg.append();
-    write(yg, entry);
-    post(yg);
+    appendRow(yg, [&] { write(yg, entry); });
     return {};
 }
 
 Outcome modify(Dataset& yg, const Entry& entry) {
     if (Outcome r = checkRequired(entry))
         return r;
-    yg.edit();
-    write(yg, entry);
-    post(yg);
+    editRow(yg, [&] { write(yg, entry); });
     return {};
 }
 

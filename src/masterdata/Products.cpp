@@ -93,11 +93,9 @@ Outcome add(Dataset& sp, Entry entry) {
         return Refusal::warning(QStringLiteral("商品不可重复！"), QStringLiteral("txm"));
     if (!sp.isOpen())
         sp.open(SqlText(selectLine()).add(QStringLiteral("order by id")));
-    writing(sp, [&] {
-        sp.append();
+    appendRow(sp, [&] {
         writeFields(sp, entry);
         sp.setText(QStringLiteral("ztbj"), discount());
-        sp.post();
     });
     return {};
 }
@@ -106,11 +104,7 @@ Outcome modify(Dataset& sp, Entry entry) {
     trim(entry);
     if (Outcome r = checkRequired(entry))
         return r;
-    writing(sp, [&] {
-        sp.edit();
-        writeFields(sp, entry);
-        sp.post();
-    });
+    editRow(sp, [&] { writeFields(sp, entry); });
     return {};
 }
 
@@ -140,10 +134,8 @@ Outcome setDiscount(Dataset& sp, bool discountApplies) {
         return Refusal::warning(QStringLiteral("没有商品可修改！"));
     if (!discountApplies && sp.text(QStringLiteral("ztbj")) == noDiscount())
         return Refusal::warning(QStringLiteral("“不打折”标记，无须修改！"));
-    writing(sp, [&] {
-        sp.edit();
+    editRow(sp, [&] {
         sp.setText(QStringLiteral("ztbj"), discountApplies ? discount() : noDiscount());
-        sp.post();
     });
     return {};
 }

@@ -1,7 +1,7 @@
 #include "masterdata/Suppliers.h"
 
 #include "data/Database.h"
-#include "data/Dataset.h"
+#include "data/DatasetWrites.h"
 
 namespace Suppliers {
 
@@ -17,16 +17,6 @@ Outcome checkName(const Entry& e) {
 void write(Dataset& ghs, const Entry& e) {
     for (const Field& f : fields())
         ghs.setText(QString::fromLatin1(f.name), (e.*f.member).trimmed());
-}
-
-// A failed write leaves the dataset browsing the rows as they were.
-void post(Dataset& ds) {
-    try {
-        ds.post();
-    } catch (...) {
-        ds.cancel();
-        throw;
-    }
 }
 
 } // namespace
@@ -48,18 +38,14 @@ Outcome add(Dataset& ghs, const Entry& entry) {
         return Refusal::warning(QStringLiteral("厂商不可重复！"), QStringLiteral("mc"));
     if (!ghs.isOpen())
         ghs.open();
-    ghs.append();
-    write(ghs, entry);
-    post(ghs);
+    appendRow(ghs, [&] { write(ghs, entry); });
     return {};
 }
 
 Outcome modify(Dataset& ghs, const Entry& entry) {
     if (Outcome r = checkName(entry))
         return r;
-    ghs.edit();
-    write(ghs, entry);
-    post(ghs);
+    editRow(ghs, [&] { write(ghs, entry); });
     return {};
 }
 

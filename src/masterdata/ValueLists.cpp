@@ -47,11 +47,7 @@ Outcome ValueList::add(Dataset& dataset, const QString& value) const {
         return Refusal::warning(duplicateText, field);
     if (!dataset.isOpen())
         dataset.open(SqlText(selectLine()).add(QStringLiteral("order by id")));
-    writing(dataset, [&] {
-        dataset.append();
-        dataset.setText(field, v);
-        dataset.post();
-    });
+    appendRow(dataset, [&] { dataset.setText(field, v); });
     return {};
 }
 
@@ -59,10 +55,6 @@ Outcome ValueList::rename(Dataset& dataset, const QString& value) const {
     const QString v = value.trimmed();
     if (v.isEmpty())
         return Refusal::information(emptyText, field);
-    writing(dataset, [&] {
-        dataset.edit();
-        dataset.setText(field, v);
-        dataset.post();
-    });
+    editRow(dataset, [&] { dataset.setText(field, v); });
     return {};
 }

@@ -1,7 +1,7 @@
 #include "members/Gifts.h"
 
 #include "data/Database.h"
-#include "data/Dataset.h"
+#include "data/DatasetWrites.h"
 #include "lists/ListQuery.h"
 
 namespace Gifts {
@@ -57,18 +57,14 @@ Outcome add(Dataset& zp, const Input& in) {
         return Refusal::warning(QStringLiteral("商品不可重复！"), QStringLiteral("txm"));
     if (!zp.isOpen())
         zp.open();
-    zp.append();
-    write(zp, s);
-    zp.post();
+    appendRow(zp, [&] { write(zp, s); });
     return {};
 }
 
 Outcome modify(Dataset& zp, const Input& in) {
     if (Outcome r = checkInput(in))
         return r;
-    zp.edit();
-    write(zp, stored(in));
-    zp.post();
+    editRow(zp, [&] { write(zp, stored(in)); });
     return {};
 }
 

@@ -1,7 +1,7 @@
 #include "members/Levels.h"
 
 #include "data/Database.h"
-#include "data/Dataset.h"
+#include "data/DatasetWrites.h"
 #include "members/Members.h"
 
 namespace Levels {
@@ -14,10 +14,10 @@ Outcome add(Dataset& dj, const QString& level, Money discount) {
         return Refusal::warning(QStringLiteral("等级不可重复！"), QStringLiteral("dj"));
     if (!dj.isOpen())
         dj.open();
-    dj.append();
-    dj.setText(QStringLiteral("dj"), name);
-    dj.setMoney(QStringLiteral("zk"), discount.rounded(2));
-    dj.post();
+    appendRow(dj, [&] {
+        dj.setText(QStringLiteral("dj"), name);
+        dj.setMoney(QStringLiteral("zk"), discount.rounded(2));
+    });
     return {};
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/Clock.h"
 #include "data/Database.h"
-#include "data/Dataset.h"
+#include "data/DatasetWrites.h"
 
 namespace Members {
 
@@ -57,19 +57,17 @@ Outcome add(Dataset& kh, const Input& in) {
         return Refusal::warning(QStringLiteral("会员卡号不可重复！"), QStringLiteral("mc"));
     if (!kh.isOpen())
         kh.open();
-    kh.append();
-    write(kh, t);
-    kh.setText(QStringLiteral("ztbj"), usable());
-    kh.post();
+    appendRow(kh, [&] {
+        write(kh, t);
+        kh.setText(QStringLiteral("ztbj"), usable());
+    });
     return {};
 }
 
 Outcome modify(Dataset& kh, const Input& in) {
     if (Outcome r = checkRequired(in))
         return r;
-    kh.edit();
-    write(kh, trimmed(in));
-    kh.post();
+    editRow(kh, [&] { write(kh, trimmed(in)); });
     return {};
 }
 
@@ -86,9 +84,7 @@ Outcome setCardState(Dataset& kh, const QString& state) {
         return Refusal::warning(QStringLiteral("没有会员可修改！"));
     if (kh.text(QStringLiteral("ztbj")) == state)
         return Refusal::warning(QStringLiteral("“%1”标记，无须修改！").arg(state));
-    kh.edit();
-    kh.setText(QStringLiteral("ztbj"), state);
-    kh.post();
+    editRow(kh, [&] { kh.setText(QStringLiteral("ztbj"), state); });
     return {};
 }
 

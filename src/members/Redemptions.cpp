@@ -2,7 +2,6 @@
 
 #include "core/Clock.h"
 #include "data/Database.h"
-#include "data/Dataset.h"
 #include "data/DatasetWrites.h"
 
 #include <QVariant>
@@ -114,7 +113,7 @@ Outcome save(Dataset& ds, const Entry& in, Mode mode) {
     if (mode == Mode::New && !ds.isOpen())
         ds.open(todaysRecords());
     const Member m = *member(db, e.hybm);
-    try {
+    writing(ds, [&] {
         if (mode == Mode::New)
             ds.append();
         else
@@ -132,10 +131,7 @@ Outcome save(Dataset& ds, const Entry& in, Mode mode) {
         ds.setMoney(QStringLiteral("bcjf"), bcjf);
         ds.setText(QStringLiteral("bz"), e.bz);
         ds.post();
-    } catch (...) {
-        ds.cancel();
-        throw;
-    }
+    });
     if (const auto id = memberRow(db, e.hybm))
         movePoints(db, *id, -bcjf);
     if (const auto g = giftRow(db, e.txm, e.ppgg, e.dw))
@@ -194,11 +190,7 @@ Outcome reverseAudit(Dataset& ds) {
     else
         db.exec(QStringLiteral("insert into zp (txm,ppgg,dw,sl,jg,je,jfjs) values (?,?,?,?,0,0,?)"),
                 {txm, ppgg, dw, QVariant::fromValue(sl), QVariant::fromValue(money(r.at(5)))});
-    writing(ds, [&] {
-        ds.edit();
-        ds.setText(QStringLiteral("shbj"), unaudited());
-        ds.post();
-    });
+    editRow(ds, [&] { ds.setText(QStringLiteral("shbj"), unaudited()); });
     t.commit();
     return {};
 }

@@ -2,7 +2,7 @@
 
 #include "core/DocumentNumber.h"
 #include "data/Database.h"
-#include "data/Dataset.h"
+#include "data/DatasetWrites.h"
 
 namespace SalesEntry {
 
@@ -118,8 +118,7 @@ void setPriced(Dataset& xsc, const Line& l) {
 } // namespace
 
 void appendLine(Dataset& xsc, const QString& dh, const Line& l) {
-    xsc.append();
-    try {
+    appendRow(xsc, [&] {
         xsc.setText(QStringLiteral("dh"), dh);
         xsc.setText(QStringLiteral("bj"), QStringLiteral("dz"));
         xsc.setText(QStringLiteral("txm"), l.txm);
@@ -130,11 +129,7 @@ void appendLine(Dataset& xsc, const QString& dh, const Line& l) {
         xsc.setMoney(QStringLiteral("jfjs"), l.jfjs);
         xsc.setMoney(QStringLiteral("cbjg"), l.cbjg);
         setPriced(xsc, l);
-        xsc.post();
-    } catch (...) {
-        xsc.cancel();
-        throw;
-    }
+    });
 }
 
 Line currentLine(const Dataset& xsc) {
@@ -160,14 +155,7 @@ Line currentLine(const Dataset& xsc) {
 }
 
 void writeLine(Dataset& xsc, const Line& l) {
-    xsc.edit();
-    try {
-        setPriced(xsc, l);
-        xsc.post();
-    } catch (...) {
-        xsc.cancel();
-        throw;
-    }
+    editRow(xsc, [&] { setPriced(xsc, l); });
 }
 
 void repriceAll(Dataset& xsc, const Customer& customer) {
@@ -191,14 +179,7 @@ void deleteCurrentLine(Dataset& xsc, const QString& dh, Mode mode) {
         return;
     }
     const int row = xsc.currentRow();
-    xsc.edit();
-    try {
-        xsc.setText(QStringLiteral("bj"), QStringLiteral("ds"));
-        xsc.post();
-    } catch (...) {
-        xsc.cancel();
-        throw;
-    }
+    editRow(xsc, [&] { xsc.setText(QStringLiteral("bj"), QStringLiteral("ds")); });
     openLines(xsc, dh, Mode::Modify);
     if (!xsc.isEmpty())
         xsc.setCurrentRow(std::min(row, xsc.count() - 1));

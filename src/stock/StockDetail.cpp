@@ -2,7 +2,7 @@
 #include "stock/StockLines.h"
 
 #include "data/Database.h"
-#include "data/Dataset.h"
+#include "data/DatasetWrites.h"
 #include "masterdata/Products.h"
 #include "stock/StockMovements.h"
 
@@ -37,15 +37,10 @@ void showStored(Dataset& sp, qint64 id) {
     const auto rows = sp.database().rows(QStringLiteral("select kcsl,kcje from sp where id=?"), {id});
     if (rows.isEmpty())
         return;
-    try {
-        sp.edit();
+    editRow(sp, [&] {
         sp.setMoney(QStringLiteral("kcsl"), Money::fromRaw(rows.first().at(0).toLongLong()));
         sp.setMoney(QStringLiteral("kcje"), Money::fromRaw(rows.first().at(1).toLongLong()));
-        sp.post();
-    } catch (...) {
-        sp.cancel();
-        throw;
-    }
+    });
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include "core/Clock.h"
 #include "data/Database.h"
-#include "data/Dataset.h"
 #include "data/DatasetWrites.h"
 #include "stock/StockMovements.h"
 
@@ -142,17 +141,14 @@ Outcome save(Dataset& lines, const Book& book, Entry entry, Mode mode) {
     const Money q = number(entry.sl);
     const Money v = number(entry.je);
     Transaction t(db);
-    try {
+    writing(lines, [&] {
         if (mode == Mode::New)
             lines.append();
         else
             lines.edit();
         writeFields(lines, book, entry);
         lines.post();
-    } catch (...) {
-        lines.cancel();
-        throw;
-    }
+    });
     move(db, book, {entry.txm, entry.ppgg, entry.dw}, q * Money(book.direction),
          v * Money(book.direction), number(entry.jg));
     t.commit();
@@ -201,11 +197,7 @@ Outcome reverseAudit(Dataset& ds, const Book& book) {
     const Money je = money(r.at(4));
     move(db, book, {r.at(0).toString(), r.at(1).toString(), r.at(2).toString()},
          -sl * Money(book.direction), -je * Money(book.direction), money(r.at(5)));
-    writing(ds, [&] {
-        ds.edit();
-        ds.setText(QStringLiteral("shbj"), unaudited());
-        ds.post();
-    });
+    editRow(ds, [&] { ds.setText(QStringLiteral("shbj"), unaudited()); });
     t.commit();
     return {};
 }

@@ -1,4 +1,5 @@
 #include "data/DM1.h"
+#include "data/DatasetWrites.h"
 #include "data/ui/DatasetView.h"
 #include "support/TestDatabase.h"
 
@@ -84,6 +85,31 @@ private Q_SLOTS:
         QCOMPARE(ds.count(), 0);
         QCOMPARE(ds.currentRow(), -1);
         QCOMPARE(t.db().scalar(QStringLiteral("select count(*) from sp")).toInt(), 0);
+    }
+
+    // A row the engine refuses is dropped whole: what was set for it never reaches the next row
+    // edited, and the error still reaches the caller.
+    void aRefusedRowWriteLeavesNothingBehind() {
+        TestDatabase t;
+        Dataset& ds = *t.dm().AQghs1;
+        ds.open(SqlText(QStringLiteral("SELECT * FROM ghs")).add(QStringLiteral("order by id")));
+        addSupplier(ds, QStringLiteral("甲厂"), QStringLiteral("张"));
+        addSupplier(ds, QStringLiteral("乙厂"), QStringLiteral("李"));
+        t.db().exec(QStringLiteral("create trigger refuse before update on ghs "
+                                   "begin select raise(abort, 'refused'); end"));
+        ds.first();
+        QVERIFY_THROWS_EXCEPTION(DbError, editRow(ds, [&] {
+                                     ds.setText(QStringLiteral("lxr"), QStringLiteral("王"));
+                                 }));
+        QCOMPARE(ds.state(), Dataset::State::Browse);
+        QCOMPARE(ds.text(QStringLiteral("lxr")), QStringLiteral("张"));
+
+        t.db().exec(QStringLiteral("drop trigger refuse"));
+        ds.setCurrentRow(1);
+        editRow(ds, [&] { ds.setText(QStringLiteral("bz"), QStringLiteral("月结")); });
+        ds.requery();
+        QCOMPARE(column(ds, QStringLiteral("lxr")), (QStringList{QStringLiteral("张"), QStringLiteral("李")}));
+        QCOMPARE(column(ds, QStringLiteral("bz")), (QStringList{QString(), QStringLiteral("月结")}));
     }
 
     void userTextIsBoundNotSpliced() {

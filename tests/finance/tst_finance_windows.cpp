@@ -5,6 +5,7 @@
 #include "data/ui/DialogRunner.h"
 #include "lists/ui/QueryDialog.h"
 #include "finance/ui/BillPicker.h"
+#include "finance/ui/FinanceUi.h"
 #include "finance/ui/LedgerEntryDialog.h"
 #include "finance/ui/SettlementDialog.h"
 #include "finance/ui/TFfkfx1.h"
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -67,6 +69,7 @@ private Q_SLOTS:
     void reverseAuditAndModifyFromTheList();
     void receivablesQueryMatchesCardOrName();
     void incomeListTotalsAndItems();
+    void pickedBoxOpensItsPickerUntilFilled();
 };
 
 void TestFinanceWindows::payablesListShowsAllWithRedRefunds() {
@@ -340,6 +343,35 @@ void TestFinanceWindows::incomeListTotalsAndItems() {
     box<QComboBox>(items, "ComboBox1")->setCurrentText(QStringLiteral("收入"));
     QVERIFY(items.save());
     QCOMPARE(box(items, "Edit1")->text(), QString());
+}
+
+// Enter in a picked box holding only spaces opens the picker and stays; once filled it moves on.
+// A double-click always opens the picker.
+void TestFinanceWindows::pickedBoxOpensItsPickerUntilFilled() {
+    QDialog d;
+    auto* picked = FinanceUi::pickedBox(QStringLiteral("Edit1"), &d);
+    auto* next = new QLineEdit(&d);
+    auto* layout = new QVBoxLayout(&d);
+    layout->addWidget(picked);
+    layout->addWidget(next);
+    int opened = 0;
+    FinanceUi::pickOrMoveOn(picked, [&] { ++opened; });
+    d.show();
+
+    picked->setText(QStringLiteral("  "));
+    picked->setFocus();
+    QTest::keyClick(picked, Qt::Key_Return);
+    QCOMPARE(opened, 1);
+    QCOMPARE(d.focusWidget(), picked);
+    QTest::mouseDClick(picked, Qt::LeftButton);
+    QCOMPARE(opened, 2);
+
+    picked->setText(QStringLiteral("李会计"));
+    QTest::keyClick(picked, Qt::Key_Return);
+    QCOMPARE(opened, 2);
+    QCOMPARE(d.focusWidget(), next);
+    QTest::mouseDClick(picked, Qt::LeftButton);
+    QCOMPARE(opened, 3);
 }
 
 QTEST_MAIN(TestFinanceWindows)

@@ -4,6 +4,7 @@
 #include "data/Dataset.h"
 #include "data/ui/Command.h"
 #include "data/ui/DatasetView.h"
+#include "data/ui/EntryForm.h"
 #include "data/ui/Keyboard.h"
 #include "data/ui/LookupSwitch.h"
 #include "data/ui/Messages.h"
@@ -15,17 +16,6 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
-
-namespace {
-QPushButton* makeButton(const QString& text, const QString& name, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    // Enter belongs to the boxes and the grid, never to a default button of the dialog.
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
-}
-} // namespace
 
 PickerDialog::PickerDialog(TDM1& dm, const Setup& setup, PickerPanel* panel, const QString& xzbj,
                            QWidget* caller)
@@ -40,10 +30,10 @@ PickerDialog::PickerDialog(TDM1& dm, const Setup& setup, PickerPanel* panel, con
     m_xzbj->setObjectName(QStringLiteral("xzbj"));
     m_xzbj->hide();
 
-    m_choose = makeButton(QStringLiteral("选择"), QStringLiteral("BitBtn1"), this);
-    m_add = makeButton(QStringLiteral("新增"), QStringLiteral("BitBtn2"), this);
-    m_close = makeButton(QStringLiteral("关闭"), QStringLiteral("BitBtn3"), this);
-    m_search = makeButton(QStringLiteral("查询"), QStringLiteral("BitBtn4"), this);
+    m_choose = EntryForm::button(QStringLiteral("选择"), QStringLiteral("BitBtn1"), this);
+    m_add = EntryForm::button(QStringLiteral("新增"), QStringLiteral("BitBtn2"), this);
+    m_close = EntryForm::button(QStringLiteral("关闭"), QStringLiteral("BitBtn3"), this);
+    m_search = EntryForm::button(QStringLiteral("查询"), QStringLiteral("BitBtn4"), this);
     m_search->hide();
     m_add->setEnabled(bool(NewRecordDialogs::find(setup.table)));
 

@@ -2,6 +2,7 @@
 
 #include "data/Dataset.h"
 #include "data/ui/Command.h"
+#include "data/ui/EntryForm.h"
 #include "data/ui/Keyboard.h"
 #include "data/ui/Messages.h"
 
@@ -17,14 +18,6 @@ namespace {
 const QString ModifyItem = QStringLiteral("修改");
 const QString DeleteItem = QStringLiteral("删除");
 
-QPushButton* makeButton(const QString& text, const QString& name, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    // Enter belongs to the grid (选择), never to a default button.
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
-}
 } // namespace
 
 ValueListDialog::ValueListDialog(const Setup& setup, const QString& xzbj, QWidget* caller)
@@ -39,10 +32,10 @@ ValueListDialog::ValueListDialog(const Setup& setup, const QString& xzbj, QWidge
     m_xzbj->setObjectName(QStringLiteral("xzbj"));
     m_xzbj->hide();
 
-    m_choose = makeButton(QStringLiteral("选择"), QStringLiteral("BitBtn1"), this);
-    m_add = makeButton(QStringLiteral("新增"), QStringLiteral("BitBtn2"), this);
-    m_delete = makeButton(QStringLiteral("删除"), QStringLiteral("BitBtn3"), this);
-    m_close = makeButton(QStringLiteral("关闭"), QStringLiteral("BitBtn4"), this);
+    m_choose = EntryForm::button(QStringLiteral("选择"), QStringLiteral("BitBtn1"), this);
+    m_add = EntryForm::button(QStringLiteral("新增"), QStringLiteral("BitBtn2"), this);
+    m_delete = EntryForm::button(QStringLiteral("删除"), QStringLiteral("BitBtn3"), this);
+    m_close = EntryForm::button(QStringLiteral("关闭"), QStringLiteral("BitBtn4"), this);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {m_choose, m_add, m_delete, m_close})
         buttons->addWidget(b);

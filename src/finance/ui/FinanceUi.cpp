@@ -1,7 +1,11 @@
 #include "finance/ui/FinanceUi.h"
 
 #include "core/Clock.h"
+#include "data/ui/DialogRunner.h"
+#include "data/ui/Keyboard.h"
+#include "data/ui/NumberBox.h"
 #include "finance/Ledger.h"
+#include "masterdata/ui/TFyg2.h"
 
 #include <QDateEdit>
 #include <QEvent>
@@ -77,12 +81,35 @@ QLineEdit* pickedBox(const QString& objectName, QWidget* parent) {
     return e;
 }
 
+NumberBox* signedAmountBox(const QString& objectName, QWidget* parent) {
+    auto* b = new NumberBox(parent);
+    b->setObjectName(objectName);
+    b->setNegativeAllowed(true);
+    b->setEmptyText(QStringLiteral("0.00"));
+    return b;
+}
+
 void onEnter(QWidget* box, std::function<void()> action) {
     new EventHook(box, QEvent::KeyPress, std::move(action));
 }
 
 void onDoubleClick(QWidget* box, std::function<void()> action) {
     new EventHook(box, QEvent::MouseButtonDblClick, std::move(action));
+}
+
+void pickOrMoveOn(QLineEdit* box, std::function<void()> openPicker) {
+    onEnter(box, [box, openPicker] {
+        if (box->text().trimmed().isEmpty())
+            openPicker();
+        else
+            Keyboard::focusNextBox(box->window(), box);
+    });
+    onDoubleClick(box, std::move(openPicker));
+}
+
+void pickEmployee(TDM1& dm, const QString& callerCode, QWidget* caller) {
+    TFyg2 picker(dm, callerCode, caller);
+    DialogRunner::exec(picker);
 }
 
 QString roundedAmountText(const QString& typed) {

@@ -10,7 +10,6 @@
 #include "data/ui/NumberBox.h"
 #include "finance/ui/FinanceUi.h"
 #include "masterdata/ui/TFghs2.h"
-#include "masterdata/ui/TFyg2.h"
 #include "members/ui/TFkh2.h"
 
 #include <QDateEdit>
@@ -47,10 +46,7 @@ LedgerEntryDialog::LedgerEntryDialog(TDM1& dm, Side side, QWidget* parent)
         this);
     if (!suppliers)
         m_partyName = FinanceUi::pickedBox(QStringLiteral("Edit4"), this);
-    m_amount = new NumberBox(this);
-    m_amount->setObjectName(QStringLiteral("Edit2"));
-    m_amount->setNegativeAllowed(true);
-    m_amount->setEmptyText(QStringLiteral("0.00"));
+    m_amount = FinanceUi::signedAmountBox(QStringLiteral("Edit2"), this);
     m_employee = FinanceUi::pickedBox(QStringLiteral("Edit3"), this);
     auto* employeePick =
         FinanceUi::pickerButton(QStringLiteral("SpeedButton2"), QStringLiteral("选择经办人"), this);
@@ -110,13 +106,7 @@ LedgerEntryDialog::LedgerEntryDialog(TDM1& dm, Side side, QWidget* parent)
     if (m_partyName)
         FinanceUi::onEnter(m_partyName, partyEnter);
     FinanceUi::onDoubleClick(m_party, [this] { openPartyPicker(); });
-    FinanceUi::onEnter(m_employee, [this] {
-        if (m_employee->text().trimmed().isEmpty())
-            openEmployeePicker();
-        else
-            Keyboard::focusNextBox(this, m_employee);
-    });
-    FinanceUi::onDoubleClick(m_employee, [this] { openEmployeePicker(); });
+    FinanceUi::pickOrMoveOn(m_employee, [this] { openEmployeePicker(); });
 
     setMode(addMode());
 }
@@ -189,9 +179,8 @@ void LedgerEntryDialog::openPartyPicker() {
 }
 
 void LedgerEntryDialog::openEmployeePicker() {
-    TFyg2 picker(m_dm, m_side == Side::Suppliers ? QStringLiteral("tjyffx") : QStringLiteral("tjysfx"),
-                 this);
-    DialogRunner::exec(picker);
+    FinanceUi::pickEmployee(
+        m_dm, m_side == Side::Suppliers ? QStringLiteral("tjyffx") : QStringLiteral("tjysfx"), this);
 }
 
 Outcome LedgerEntryDialog::submit() {

@@ -4,11 +4,9 @@
 #include "data/DM1.h"
 #include "data/ui/Command.h"
 #include "data/ui/DialogRunner.h"
-#include "data/ui/Keyboard.h"
 #include "data/ui/NumberBox.h"
 #include "finance/ui/BillPicker.h"
 #include "finance/ui/FinanceUi.h"
-#include "masterdata/ui/TFyg2.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -34,10 +32,7 @@ SettlementDialog::SettlementDialog(TDM1& dm, Side side, QWidget* parent)
         FinanceUi::pickerButton(QStringLiteral("SpeedButton1"), QStringLiteral("选择欠款帐单"), this);
     m_bill = FinanceUi::pickedBox(QStringLiteral("Edit2"), this);
     m_owed = FinanceUi::pickedBox(QStringLiteral("Edit3"), this);
-    m_amount = new NumberBox(this);
-    m_amount->setObjectName(QStringLiteral("Edit4"));
-    m_amount->setNegativeAllowed(true);
-    m_amount->setEmptyText(QStringLiteral("0.00"));
+    m_amount = FinanceUi::signedAmountBox(QStringLiteral("Edit4"), this);
     m_employee = FinanceUi::pickedBox(QStringLiteral("Edit5"), this);
     auto* employeePick =
         FinanceUi::pickerButton(QStringLiteral("SpeedButton2"), QStringLiteral("选择经办人"), this);
@@ -102,13 +97,7 @@ SettlementDialog::SettlementDialog(TDM1& dm, Side side, QWidget* parent)
     } else {
         FinanceUi::onEnter(m_bill, toAmountOrPicker);
     }
-    FinanceUi::onEnter(m_employee, [this] {
-        if (m_employee->text().trimmed().isEmpty())
-            openEmployeePicker();
-        else
-            Keyboard::focusNextBox(this, m_employee);
-    });
-    FinanceUi::onDoubleClick(m_employee, [this] { openEmployeePicker(); });
+    FinanceUi::pickOrMoveOn(m_employee, [this] { openEmployeePicker(); });
 
     setMode(addMode());
 }
@@ -178,9 +167,8 @@ void SettlementDialog::openBillPicker() {
 }
 
 void SettlementDialog::openEmployeePicker() {
-    TFyg2 picker(m_dm, m_side == Side::Suppliers ? QStringLiteral("tjfkfx") : QStringLiteral("tjskfx"),
-                 this);
-    DialogRunner::exec(picker);
+    FinanceUi::pickEmployee(
+        m_dm, m_side == Side::Suppliers ? QStringLiteral("tjfkfx") : QStringLiteral("tjskfx"), this);
 }
 
 Outcome SettlementDialog::submit() {

@@ -3,12 +3,10 @@
 #include "core/Clock.h"
 #include "data/DM1.h"
 #include "data/ui/DialogRunner.h"
-#include "data/ui/Keyboard.h"
 #include "data/ui/NumberBox.h"
 #include "finance/OtherIncome.h"
 #include "finance/ui/FinanceUi.h"
 #include "finance/ui/TFszxm1.h"
-#include "masterdata/ui/TFyg2.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -56,20 +54,8 @@ TFtjszfx1::TFtjszfx1(TDM1& dm, QWidget* parent)
 
     connect(employeePick, &QToolButton::clicked, this, &TFtjszfx1::openEmployeePicker);
     connect(itemPick, &QToolButton::clicked, this, &TFtjszfx1::openItemList);
-    FinanceUi::onEnter(m_employee, [this] {
-        if (m_employee->text().trimmed().isEmpty())
-            openEmployeePicker();
-        else
-            Keyboard::focusNextBox(this, m_employee);
-    });
-    FinanceUi::onDoubleClick(m_employee, [this] { openEmployeePicker(); });
-    FinanceUi::onEnter(m_item, [this] {
-        if (m_item->text().trimmed().isEmpty())
-            openItemList();
-        else
-            Keyboard::focusNextBox(this, m_item);
-    });
-    FinanceUi::onDoubleClick(m_item, [this] { openItemList(); });
+    FinanceUi::pickOrMoveOn(m_employee, [this] { openEmployeePicker(); });
+    FinanceUi::pickOrMoveOn(m_item, [this] { openItemList(); });
 
     setMode(addMode());
 }
@@ -101,8 +87,7 @@ void TFtjszfx1::fillFromCurrent() {
 }
 
 void TFtjszfx1::openEmployeePicker() {
-    TFyg2 picker(m_dm, QStringLiteral("tjszfx"), this);
-    DialogRunner::exec(picker);
+    FinanceUi::pickEmployee(m_dm, QStringLiteral("tjszfx"), this);
 }
 
 void TFtjszfx1::openItemList() {

@@ -11,35 +11,20 @@ const PickerRoutes& TFghs2::callerRoutes() {
     return routes;
 }
 
-namespace {
-PickerDialog::Setup setup() {
-    PickerDialog::Setup s;
-    s.objectName = QStringLiteral("TFghs2");
-    s.title = QStringLiteral("选择厂商资料");
-    s.table = QStringLiteral("ghs");
-    s.emptyMessage = QStringLiteral("没有厂商可选择！");
-    s.routes = TFghs2::callerRoutes();
-    return s;
+SupplierChoice SupplierChoice::from(const Dataset& row, const PickerRoute&) {
+    return {row.text(QStringLiteral("mc"))};
 }
-
-PickerPanel::Search search() {
-    PickerPanel::Search s;
-    s.selectLine = QStringLiteral("SELECT * FROM ghs");
-    s.line1 = QStringLiteral("where mc like?");
-    s.line2 = QStringLiteral("and lxdz  like ?");
-    s.label1 = QStringLiteral("按厂商名称名称");
-    s.label2 = QStringLiteral("按联系地址查询");
-    return s;
-}
-} // namespace
 
 TFghs2::TFghs2(TDM1& dm, const QString& xzbj, QWidget* caller, Deliver deliver)
-    : PickerDialog(dm, setup(), new PickerPanel(dm.AQghs1, search()), xzbj, caller),
-      m_deliver(std::move(deliver)) {}
-
-void TFghs2::deliver(const PickerRoute& route) {
-    if (m_deliver)
-        m_deliver(SupplierChoice{dataset().text(QStringLiteral("mc"))});
-    else
-        fillBoxes(caller(), route, dataset());
-}
+    : ChoicePicker(dm,
+                   {.objectName = QStringLiteral("TFghs2"),
+                    .title = QStringLiteral("选择厂商资料"),
+                    .table = QStringLiteral("ghs"),
+                    .emptyMessage = QStringLiteral("没有厂商可选择！"),
+                    .routes = callerRoutes()},
+                   new PickerPanel(dm.AQghs1, {.selectLine = QStringLiteral("SELECT * FROM ghs"),
+                                               .line1 = QStringLiteral("where mc like?"),
+                                               .line2 = QStringLiteral("and lxdz  like ?"),
+                                               .label1 = QStringLiteral("按厂商名称名称"),
+                                               .label2 = QStringLiteral("按联系地址查询")}),
+                   xzbj, caller, std::move(deliver)) {}

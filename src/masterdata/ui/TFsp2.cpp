@@ -17,22 +17,24 @@ const PickerRoutes& TFsp2::callerRoutes() {
     return routes;
 }
 
-namespace {
-PickerDialog::Setup setup() {
-    PickerDialog::Setup s;
-    s.objectName = QStringLiteral("TFsp2");
-    s.title = QStringLiteral("选择商品资料");
-    s.table = QStringLiteral("sp");
-    s.emptyMessage = QStringLiteral("没有商品可选择！");
-    s.routes = TFsp2::callerRoutes();
-    s.size = {860, 500};
-    return s;
+ProductChoice ProductChoice::from(const Dataset& row, const PickerRoute& route) {
+    ProductChoice c{row.text(QStringLiteral("txm")), row.text(QStringLiteral("ppgg")),
+                    row.text(QStringLiteral("dw")), std::nullopt};
+    // The fourth value of a route is its price field.
+    if (route.copies.size() > 3)
+        c.price = row.money(route.copies[3].field);
+    return c;
 }
-} // namespace
 
 TFsp2::TFsp2(TDM1& dm, const QString& xzbj, QWidget* caller, Deliver deliver)
-    : PickerDialog(dm, setup(), new ProductBrowser(dm), xzbj, caller),
-      m_deliver(std::move(deliver)) {
+    : ChoicePicker(dm,
+                   {.objectName = QStringLiteral("TFsp2"),
+                    .title = QStringLiteral("选择商品资料"),
+                    .table = QStringLiteral("sp"),
+                    .emptyMessage = QStringLiteral("没有商品可选择！"),
+                    .routes = callerRoutes(),
+                    .size = {860, 500}},
+                   new ProductBrowser(dm), xzbj, caller, std::move(deliver)) {
     // Every product is listed on opening and on each keystroke that matches most of them.
     panel()->setFetch(Dataset::Fetch::OnDemand);
     // A purchase is priced at the purchase price, stock-in and stock-out at the stock unit cost:
@@ -54,17 +56,3 @@ TFsp2::TFsp2(TDM1& dm, const QString& xzbj, QWidget* caller, Deliver deliver)
 }
 
 ProductBrowser* TFsp2::browser() const { return static_cast<ProductBrowser*>(panel()); }
-
-void TFsp2::deliver(const PickerRoute& route) {
-    if (!m_deliver) {
-        fillBoxes(caller(), route, dataset());
-        return;
-    }
-    const Dataset& ds = dataset();
-    ProductChoice c{ds.text(QStringLiteral("txm")), ds.text(QStringLiteral("ppgg")),
-                    ds.text(QStringLiteral("dw")), std::nullopt};
-    // The fourth value of a route is its price field.
-    if (route.copies.size() > 3)
-        c.price = ds.money(route.copies[3].field);
-    m_deliver(c);
-}

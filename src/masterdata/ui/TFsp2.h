@@ -1,9 +1,8 @@
 #pragma once
 
 #include "core/Money.h"
-#include "data/ui/PickerDialog.h"
+#include "data/ui/ChoicePicker.h"
 
-#include <functional>
 #include <optional>
 
 class ProductBrowser;
@@ -16,6 +15,7 @@ struct ProductChoice {
     QString ppgg;
     QString dw;
     std::optional<Money> price;
+    static ProductChoice from(const Dataset& row, const PickerRoute& route);
 };
 
 // 选择商品资料: the modal product picker with the category tree.
@@ -25,20 +25,12 @@ struct ProductChoice {
 // Edit5..Edit7). Closing for "tjcg" or "xgkc2" sets the caller's lookup switch "sao" back to "sao".
 // A purchase shows the purchase price and hides the stock unit cost; stock-in and stock-out the
 // other way round.
-class TFsp2 : public PickerDialog {
+class TFsp2 : public ChoicePicker<ProductChoice> {
     Q_OBJECT
 public:
-    using Deliver = std::function<void(const ProductChoice&)>;
-
     // Without `deliver` the choice goes into the caller's boxes named by the caller code.
     TFsp2(TDM1& dm, const QString& xzbj, QWidget* caller, Deliver deliver = {});
 
     static const PickerRoutes& callerRoutes();
     ProductBrowser* browser() const;
-
-protected:
-    void deliver(const PickerRoute& route) override;
-
-private:
-    Deliver m_deliver;
 };

@@ -14,35 +14,20 @@ const PickerRoutes& TFyg2::callerRoutes() {
     return routes;
 }
 
-namespace {
-PickerDialog::Setup setup() {
-    PickerDialog::Setup s;
-    s.objectName = QStringLiteral("TFyg2");
-    s.title = QStringLiteral("选择员工资料");
-    s.table = QStringLiteral("yg");
-    s.emptyMessage = QStringLiteral("没有员工可选择！");
-    s.routes = TFyg2::callerRoutes();
-    return s;
+EmployeeChoice EmployeeChoice::from(const Dataset& row, const PickerRoute&) {
+    return {row.text(QStringLiteral("xm"))};
 }
-
-PickerPanel::Search search() {
-    PickerPanel::Search s;
-    s.selectLine = QStringLiteral("SELECT * FROM yg");
-    s.line1 = QStringLiteral("where xm like?");
-    s.line2 = QStringLiteral("and bm like ?");
-    s.label1 = QStringLiteral("按姓名查询");
-    s.label2 = QStringLiteral("按部门查询");
-    return s;
-}
-} // namespace
 
 TFyg2::TFyg2(TDM1& dm, const QString& xzbj, QWidget* caller, Deliver deliver)
-    : PickerDialog(dm, setup(), new PickerPanel(dm.AQyg1, search()), xzbj, caller),
-      m_deliver(std::move(deliver)) {}
-
-void TFyg2::deliver(const PickerRoute& route) {
-    if (m_deliver)
-        m_deliver(EmployeeChoice{dataset().text(QStringLiteral("xm"))});
-    else
-        fillBoxes(caller(), route, dataset());
-}
+    : ChoicePicker(dm,
+                   {.objectName = QStringLiteral("TFyg2"),
+                    .title = QStringLiteral("选择员工资料"),
+                    .table = QStringLiteral("yg"),
+                    .emptyMessage = QStringLiteral("没有员工可选择！"),
+                    .routes = callerRoutes()},
+                   new PickerPanel(dm.AQyg1, {.selectLine = QStringLiteral("SELECT * FROM yg"),
+                                              .line1 = QStringLiteral("where xm like?"),
+                                              .line2 = QStringLiteral("and bm like ?"),
+                                              .label1 = QStringLiteral("按姓名查询"),
+                                              .label2 = QStringLiteral("按部门查询")}),
+                   xzbj, caller, std::move(deliver)) {}

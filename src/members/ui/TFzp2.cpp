@@ -13,45 +13,28 @@ const PickerRoutes& TFzp2::callerRoutes() {
     return routes;
 }
 
-namespace {
-PickerDialog::Setup setup() {
-    PickerDialog::Setup s;
-    s.objectName = QStringLiteral("TFzp2");
-    s.title = QStringLiteral("选择赠品资料");
-    s.table = QStringLiteral("zp");
-    s.emptyMessage = QStringLiteral("没有增品可选择！");
-    s.routes = TFzp2::callerRoutes();
-    s.size = {640, 440};
-    return s;
+GiftChoice GiftChoice::from(const Dataset& row, const PickerRoute&) {
+    return {row.text(QStringLiteral("txm")), row.text(QStringLiteral("ppgg")),
+            row.text(QStringLiteral("dw")), row.money(QStringLiteral("jfjs"))};
 }
-
-PickerPanel::Search search() {
-    PickerPanel::Search s;
-    s.selectLine = QStringLiteral("SELECT * FROM zp");
-    s.line1 = QStringLiteral("where txm like ?");
-    s.line2 = QStringLiteral("and ppgg like ?");
-    s.label1 = QStringLiteral("按增品编码查询");
-    s.label2 = QStringLiteral("按商品名称查询");
-    return s;
-}
-} // namespace
 
 TFzp2::TFzp2(TDM1& dm, const QString& xzbj, QWidget* caller, Deliver deliver)
-    : PickerDialog(dm, setup(), new PickerPanel(dm.AQzp1, search()), xzbj, caller),
-      m_deliver(std::move(deliver)) {
+    : ChoicePicker(dm,
+                   {.objectName = QStringLiteral("TFzp2"),
+                    .title = QStringLiteral("选择赠品资料"),
+                    .table = QStringLiteral("zp"),
+                    .emptyMessage = QStringLiteral("没有增品可选择！"),
+                    .routes = callerRoutes(),
+                    .size = {640, 440}},
+                   new PickerPanel(dm.AQzp1, {.selectLine = QStringLiteral("SELECT * FROM zp"),
+                                              .line1 = QStringLiteral("where txm like ?"),
+                                              .line2 = QStringLiteral("and ppgg like ?"),
+                                              .label1 = QStringLiteral("按增品编码查询"),
+                                              .label2 = QStringLiteral("按商品名称查询")}),
+                   xzbj, caller, std::move(deliver)) {
     panel()->grid()->setColumns({{QStringLiteral("txm")},
                                  {QStringLiteral("ppgg")},
                                  {QStringLiteral("dw")},
                                  {QStringLiteral("sl")},
                                  {QStringLiteral("jfjs")}});
-}
-
-void TFzp2::deliver(const PickerRoute& route) {
-    if (!m_deliver) {
-        fillBoxes(caller(), route, dataset());
-        return;
-    }
-    const Dataset& ds = dataset();
-    m_deliver(GiftChoice{ds.text(QStringLiteral("txm")), ds.text(QStringLiteral("ppgg")),
-                         ds.text(QStringLiteral("dw")), ds.money(QStringLiteral("jfjs"))});
 }

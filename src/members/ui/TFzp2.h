@@ -1,9 +1,7 @@
 #pragma once
 
 #include "core/Money.h"
-#include "data/ui/PickerDialog.h"
-
-#include <functional>
+#include "data/ui/ChoicePicker.h"
 
 // What the gift picker hands its caller: code, name, unit and the points one unit costs.
 struct GiftChoice {
@@ -11,23 +9,16 @@ struct GiftChoice {
     QString ppgg;
     QString dw;
     Money jfjs;
+    static GiftChoice from(const Dataset& row, const PickerRoute& route);
 };
 
 // 选择赠品资料: the modal gift picker. Caller code "tjdui" (TFtjdui1): txm, ppgg, dw, jfjs ->
 // Edit4..Edit7; closing sets the caller's lookup switch "SAO" back to "sao".
-class TFzp2 : public PickerDialog {
+class TFzp2 : public ChoicePicker<GiftChoice> {
     Q_OBJECT
 public:
-    using Deliver = std::function<void(const GiftChoice&)>;
-
     // Without `deliver` the choice goes into the caller's boxes named by the caller code.
     TFzp2(TDM1& dm, const QString& xzbj, QWidget* caller, Deliver deliver = {});
 
     static const PickerRoutes& callerRoutes();
-
-protected:
-    void deliver(const PickerRoute& route) override;
-
-private:
-    Deliver m_deliver;
 };
