@@ -279,10 +279,10 @@ int main(int argc, char** argv) {
             const double read = cpuMs() - s0;
             w.grid()->clickTitle(w.dataset().fieldIndex(QStringLiteral("ppgg")));
             w.grid()->viewport()->repaint();
-            const double sorted = cpuMs() - s0 - read;
+            const double sorting = cpuMs() - s0 - read;
             std::printf("3 title click on 商品名称 over %d rows: %.0f ms cpu (%.0f reading the "
                         "rest, %.0f sorting in pinyin order and painting), %.0f ms wall\n",
-                        w.dataset().count(), cpuMs() - s0, read, sorted, msSince(sw));
+                        w.dataset().count(), cpuMs() - s0, read, sorting, msSince(sw));
         }
         w.close();
     }

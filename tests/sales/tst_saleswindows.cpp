@@ -35,13 +35,6 @@ QLineEdit* box(QWidget& w, const char* name) {
     return b;
 }
 
-QPushButton* button(QWidget& w, const char* name) {
-    auto* b = w.findChild<QPushButton*>(QString::fromLatin1(name));
-    if (!b)
-        qFatal("no button %s", name);
-    return b;
-}
-
 // A scanner: the digits typed into the code box, then Enter.
 void scan(TFtjxsd1& w, const char* code) {
     QLineEdit* txm = box(w, "txm");
