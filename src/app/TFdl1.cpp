@@ -3,6 +3,7 @@
 #include "admin/Operators.h"
 #include "data/DM1.h"
 #include "data/ui/Command.h"
+#include "data/ui/EntryForm.h"
 #include "data/ui/Keyboard.h"
 #include "data/ui/Messages.h"
 
@@ -46,14 +47,10 @@ TFdl1::TFdl1(TDM1& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
     m_password->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
     passwordLabel->setBuddy(m_password);
 
-    m_ok = new QPushButton(QStringLiteral("确定"), this);
-    m_ok->setObjectName(QStringLiteral("SpeedButton1"));
-    m_cancel = new QPushButton(QStringLiteral("取消"), this);
-    m_cancel->setObjectName(QStringLiteral("SpeedButton2"));
-    for (QPushButton* b : {m_ok, m_cancel}) {
-        b->setAutoDefault(false);
+    m_ok = EntryForm::button(QStringLiteral("确定"), QStringLiteral("SpeedButton1"), this);
+    m_cancel = EntryForm::button(QStringLiteral("取消"), QStringLiteral("SpeedButton2"), this);
+    for (QPushButton* b : {m_ok, m_cancel})
         b->setFocusPolicy(Qt::NoFocus);
-    }
 
     auto* fields = new QGridLayout;
     fields->addWidget(userLabel, 0, 0);

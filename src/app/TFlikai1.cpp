@@ -3,6 +3,7 @@
 #include "admin/Operators.h"
 #include "data/DM1.h"
 #include "data/ui/Command.h"
+#include "data/ui/EntryForm.h"
 #include "data/ui/Keyboard.h"
 #include "data/ui/Messages.h"
 
@@ -43,12 +44,8 @@ TFlikai1::TFlikai1(TDM1& dm, const QString& operatorName, QWidget* parent)
     m_password->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
     m_password->setMinimumWidth(180);
 
-    m_unlock = new QPushButton(QStringLiteral("解锁"), this);
-    m_unlock->setObjectName(QStringLiteral("BitBtn1"));
-    m_cancel = new QPushButton(QStringLiteral("取消"), this);
-    m_cancel->setObjectName(QStringLiteral("BitBtn2"));
-    for (QPushButton* b : {m_unlock, m_cancel})
-        b->setAutoDefault(false);
+    m_unlock = EntryForm::button(QStringLiteral("解锁"), QStringLiteral("BitBtn1"), this);
+    m_cancel = EntryForm::button(QStringLiteral("取消"), QStringLiteral("BitBtn2"), this);
 
     auto* fields = new QGridLayout;
     fields->addWidget(userLabel, 0, 0);

@@ -18,7 +18,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
-#include <QPainterPath>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -108,24 +107,13 @@ QIcon toolIcon(Glyph glyph, const QColor& color) {
     p.setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
     switch (glyph) {
-    case Glyph::Factory: { // a workshop with a saw-tooth roof and a chimney
-        QPainterPath path;
-        path.moveTo(5, 19);
-        path.lineTo(5, 11);
-        path.lineTo(9, 13.5);
-        path.lineTo(9, 11);
-        path.lineTo(13, 13.5);
-        path.lineTo(13, 11);
-        path.lineTo(17, 13.5);
-        path.lineTo(17, 5);
-        path.lineTo(19, 5);
-        path.lineTo(19, 19);
-        path.closeSubpath();
-        p.drawPath(path);
+    case Glyph::Factory: // a workshop with a saw-tooth roof and a chimney
+        p.drawPolygon(QPolygonF({QPointF(5, 19), QPointF(5, 11), QPointF(9, 13.5), QPointF(9, 11),
+                                 QPointF(13, 13.5), QPointF(13, 11), QPointF(17, 13.5),
+                                 QPointF(17, 5), QPointF(19, 5), QPointF(19, 19)}));
         p.drawLine(QPointF(8, 16.5), QPointF(10, 16.5));
         p.drawLine(QPointF(12, 16.5), QPointF(14, 16.5));
         break;
-    }
     case Glyph::Person:
         p.drawEllipse(QPointF(12, 8.5), 3.5, 3.5);
         p.drawArc(QRectF(5.5, 13.5, 13, 11), 0, 180 * 16);
@@ -143,23 +131,14 @@ QIcon toolIcon(Glyph glyph, const QColor& color) {
         p.drawEllipse(QPointF(10, 18.5), 1.3, 1.3);
         p.drawEllipse(QPointF(17, 18.5), 1.3, 1.3);
         break;
-    case Glyph::Receipt: {
-        QPainterPath path;
-        path.moveTo(7, 4.5);
-        path.lineTo(17, 4.5);
-        path.lineTo(17, 19.5);
-        path.lineTo(15, 18);
-        path.lineTo(13, 19.5);
-        path.lineTo(11, 18);
-        path.lineTo(9, 19.5);
-        path.lineTo(7, 18);
-        path.closeSubpath();
-        p.drawPath(path);
+    case Glyph::Receipt: // a slip with a torn foot
+        p.drawPolygon(
+            QPolygonF({QPointF(7, 4.5), QPointF(17, 4.5), QPointF(17, 19.5), QPointF(15, 18),
+                       QPointF(13, 19.5), QPointF(11, 18), QPointF(9, 19.5), QPointF(7, 18)}));
         p.drawLine(QPointF(9.5, 8.5), QPointF(14.5, 8.5));
         p.drawLine(QPointF(9.5, 11.5), QPointF(14.5, 11.5));
         p.drawLine(QPointF(9.5, 14.5), QPointF(12.5, 14.5));
         break;
-    }
     case Glyph::Shelves:
         p.drawLine(QPointF(5, 19), QPointF(19, 19));
         p.drawRect(QRectF(6, 12.5, 5.5, 6.5));

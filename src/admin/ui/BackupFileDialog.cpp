@@ -1,5 +1,6 @@
 #include "admin/ui/BackupFileDialog.h"
 
+#include "admin/ui/ActionButtons.h"
 #include "data/ui/Keyboard.h"
 #include "data/ui/Messages.h"
 
@@ -23,29 +24,21 @@ BackupFileDialog::BackupFileDialog(TDM1& dm, const Texts& texts, QWidget* parent
     m_browse->setObjectName(QStringLiteral("SpeedButton1"));
     m_browse->setText(QStringLiteral("…"));
     m_browse->setFocusPolicy(Qt::NoFocus);
-    m_ok = new QPushButton(texts.action, this);
-    m_ok->setObjectName(QStringLiteral("BitBtn1"));
-    m_cancel = new QPushButton(QStringLiteral("取消"), this);
-    m_cancel->setObjectName(QStringLiteral("BitBtn2"));
 
     auto* label = new QLabel(texts.label, this);
     label->setBuddy(m_file);
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(m_file, 1);
     fileRow->addWidget(m_browse);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label);
     layout->addLayout(fileRow);
-    layout->addSpacing(8);
-    layout->addLayout(buttons);
+    const ActionButtons buttons = ActionButtons::addTo(this, layout, texts.action);
+    m_ok = buttons.action;
+    m_cancel = buttons.cancel;
 
     connect(m_browse, &QToolButton::clicked, this, [this] { browse(); });
     connect(m_ok, &QPushButton::clicked, this, [this] { run(); });
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     Keyboard::install(this, m_ok, m_cancel);
     // Enter in the box runs or browses; installed after the shared keyboard rules so it sees the
     // key first.

@@ -2,6 +2,7 @@
 
 #include "data/DM1.h"
 #include "data/ui/Command.h"
+#include "data/ui/EntryForm.h"
 #include "data/ui/Keyboard.h"
 #include "data/ui/Messages.h"
 
@@ -91,16 +92,12 @@ TFdanwei1::TFdanwei1(TDM1& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
     radios->addLayout(portRow, 3, 0, 1, 2);
     m_radios[2]->setChecked(true);
 
-    m_save = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton),
-                             QStringLiteral("保存"), this);
-    m_save->setObjectName(QStringLiteral("BitBtn1"));
-    m_close = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton),
-                              QStringLiteral("关闭"), this);
-    m_close->setObjectName(QStringLiteral("BitBtn2"));
-    for (QPushButton* b : {m_save, m_close}) {
-        b->setAutoDefault(false);
+    m_save = EntryForm::button(QStringLiteral("保存"), QStringLiteral("BitBtn1"), this);
+    m_save->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    m_close = EntryForm::button(QStringLiteral("关闭"), QStringLiteral("BitBtn2"), this);
+    m_close->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    for (QPushButton* b : {m_save, m_close})
         b->setMinimumWidth(90);
-    }
     connect(m_save, &QPushButton::clicked, this, &TFdanwei1::save);
     connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -1,12 +1,12 @@
 #include "admin/ui/TFqingkong1.h"
 
+#include "admin/ui/ActionButtons.h"
 #include "data/DM1.h"
 #include "data/ui/Command.h"
 #include "data/ui/Keyboard.h"
 #include "data/ui/Messages.h"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -26,19 +26,10 @@ TFqingkong1::TFqingkong1(TDM1& dm, QWidget* parent) : QDialog(parent), m_dm(dm) 
         m_boxes[number] = box;
         layout->addWidget(box);
     }
-    m_ok = new QPushButton(QStringLiteral("清除"), this);
-    m_ok->setObjectName(QStringLiteral("BitBtn1"));
-    m_cancel = new QPushButton(QStringLiteral("取消"), this);
-    m_cancel->setObjectName(QStringLiteral("BitBtn2"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
-    layout->addSpacing(8);
-    layout->addLayout(buttons);
-
+    const ActionButtons buttons = ActionButtons::addTo(this, layout, QStringLiteral("清除"));
+    m_ok = buttons.action;
+    m_cancel = buttons.cancel;
     connect(m_ok, &QPushButton::clicked, this, &TFqingkong1::clear);
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     Keyboard::install(this, nullptr, m_cancel);
 }
 

@@ -4,6 +4,7 @@
 #include "data/DM1.h"
 #include "data/Schema.h"
 #include "data/ui/Command.h"
+#include "data/ui/EntryForm.h"
 #include "data/ui/Keyboard.h"
 #include "data/ui/Messages.h"
 
@@ -39,19 +40,13 @@ TFquanxian1::TFquanxian1(TDM1& dm, QWidget* parent) : QDialog(parent), m_dm(dm) 
         m_boxes << box;
     }
 
-    auto* all = new QPushButton(QStringLiteral("全选"), this);
-    all->setObjectName(QStringLiteral("BitBtn2"));
-    auto* none = new QPushButton(QStringLiteral("全否"), this);
-    none->setObjectName(QStringLiteral("BitBtn3"));
-    auto* grant = new QPushButton(QStringLiteral("授权"), this);
-    grant->setObjectName(QStringLiteral("BitBtn1"));
-    auto* close = new QPushButton(QStringLiteral("关闭"), this);
-    close->setObjectName(QStringLiteral("BitBtn4"));
+    auto* all = EntryForm::button(QStringLiteral("全选"), QStringLiteral("BitBtn2"), this);
+    auto* none = EntryForm::button(QStringLiteral("全否"), QStringLiteral("BitBtn3"), this);
+    auto* grant = EntryForm::button(QStringLiteral("授权"), QStringLiteral("BitBtn1"), this);
+    auto* close = EntryForm::button(QStringLiteral("关闭"), QStringLiteral("BitBtn4"), this);
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {all, none, grant, close}) {
-        b->setAutoDefault(false);
+    for (QPushButton* b : {all, none, grant, close})
         buttons->addWidget(b);
-    }
 
     auto* chooser = new QHBoxLayout;
     chooser->addWidget(operatorLabel);

@@ -1,13 +1,13 @@
 #include "admin/ui/TFyasuo1.h"
 
 #include "admin/Backup.h"
+#include "admin/ui/ActionButtons.h"
 #include "data/DM1.h"
 #include "data/ui/Command.h"
 #include "data/ui/Keyboard.h"
 #include "data/ui/Messages.h"
 
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -20,23 +20,13 @@ TFyasuo1::TFyasuo1(TDM1& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
     note1->setObjectName(QStringLiteral("Label1"));
     auto* note2 = new QLabel(QStringLiteral("2、软件使用一段时间后，数据会越来越多，文件越来越大"), this);
     note2->setObjectName(QStringLiteral("Label2"));
-    m_ok = new QPushButton(QStringLiteral("压缩"), this);
-    m_ok->setObjectName(QStringLiteral("BitBtn1"));
-    m_cancel = new QPushButton(QStringLiteral("取消"), this);
-    m_cancel->setObjectName(QStringLiteral("BitBtn2"));
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(note1);
     layout->addWidget(note2);
-    layout->addSpacing(8);
-    layout->addLayout(buttons);
-
+    const ActionButtons buttons = ActionButtons::addTo(this, layout, QStringLiteral("压缩"));
+    m_ok = buttons.action;
+    m_cancel = buttons.cancel;
     connect(m_ok, &QPushButton::clicked, this, &TFyasuo1::compact);
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     Keyboard::install(this, m_ok, m_cancel);
 }
 

@@ -7,6 +7,7 @@
 #include "data/ui/Command.h"
 #include "data/ui/DatasetView.h"
 #include "data/ui/DialogRunner.h"
+#include "data/ui/EntryForm.h"
 #include "data/ui/Keyboard.h"
 #include "data/ui/Messages.h"
 
@@ -60,15 +61,12 @@ TFyhsz1::TFyhsz1(TDM1& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
     };
     auto* buttons = new QVBoxLayout;
     for (const Def& d : defs) {
-        auto* b = new QPushButton(QString::fromUtf8(d.text), this);
-        b->setObjectName(QString::fromLatin1(d.name));
-        b->setAutoDefault(false);
+        QPushButton* b =
+            EntryForm::button(QString::fromUtf8(d.text), QString::fromLatin1(d.name), this);
         connect(b, &QPushButton::clicked, this, d.command);
         buttons->addWidget(b);
     }
-    auto* close = new QPushButton(QStringLiteral("关闭"), this);
-    close->setObjectName(QStringLiteral("BitBtn5"));
-    close->setAutoDefault(false);
+    auto* close = EntryForm::button(QStringLiteral("关闭"), QStringLiteral("BitBtn5"), this);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(close);
     buttons->addStretch();

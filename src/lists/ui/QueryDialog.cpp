@@ -1,6 +1,7 @@
 #include "lists/ui/QueryDialog.h"
 
 #include "core/Clock.h"
+#include "data/ui/EntryForm.h"
 #include "data/ui/Keyboard.h"
 
 #include <QCalendarWidget>
@@ -89,12 +90,8 @@ QueryDialog::QueryDialog(const ListQuery::Definition& definition, const QString&
     outer->addLayout(grid);
 
     auto* buttons = new QHBoxLayout;
-    m_query = new QPushButton(QStringLiteral("查询"), this);
-    m_query->setObjectName(QStringLiteral("BitBtn1"));
-    m_close = new QPushButton(QStringLiteral("关闭"), this);
-    m_close->setObjectName(QStringLiteral("BitBtn2"));
-    m_query->setAutoDefault(false);
-    m_close->setAutoDefault(false);
+    m_query = EntryForm::button(QStringLiteral("查询"), QStringLiteral("BitBtn1"), this);
+    m_close = EntryForm::button(QStringLiteral("关闭"), QStringLiteral("BitBtn2"), this);
     buttons->addStretch();
     buttons->addWidget(m_query);
     buttons->addWidget(m_close);

@@ -1,6 +1,7 @@
 #include "print/ui/TFntoc1.h"
 
 #include "core/AmountInCapitals.h"
+#include "data/ui/EntryForm.h"
 #include "data/ui/Keyboard.h"
 #include "data/ui/Messages.h"
 #include "data/ui/NumberBox.h"
@@ -57,12 +58,9 @@ TFntoc1::TFntoc1(QWidget* parent) : QWidget(parent) {
     m_capitals->setReadOnly(true);
     m_capitals->setFocusPolicy(Qt::ClickFocus);
 
-    auto* convertButton = new QPushButton(QStringLiteral("转换"), this);
-    convertButton->setObjectName(QStringLiteral("BitBtn1"));
-    auto* cancelButton = new QPushButton(QStringLiteral("取消"), this);
-    cancelButton->setObjectName(QStringLiteral("BitBtn2"));
-    for (QPushButton* b : {convertButton, cancelButton})
-        b->setAutoDefault(false);
+    auto* convertButton =
+        EntryForm::button(QStringLiteral("转换"), QStringLiteral("BitBtn1"), this);
+    auto* cancelButton = EntryForm::button(QStringLiteral("取消"), QStringLiteral("BitBtn2"), this);
 
     auto* fields = new QGridLayout;
     fields->addWidget(figuresLabel, 0, 0);

@@ -5,6 +5,7 @@
 #include "data/Dataset.h"
 #include "data/ui/Command.h"
 #include "data/ui/DatasetView.h"
+#include "data/ui/EntryForm.h"
 #include "data/ui/Keyboard.h"
 #include "data/ui/Messages.h"
 #include "lists/RowStyles.h"
@@ -57,10 +58,7 @@ TFllxsd1::TFllxsd1(TDM1& dm, const QString& operatorName, QWidget* parent)
     m_totals->setObjectName(QStringLiteral("StatusBar1"));
 
     auto button = [this](const char* caption, const char* name) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
+        return EntryForm::button(QString::fromUtf8(caption), QString::fromLatin1(name), this);
     };
     m_first = button("首单", "BitBtn1");
     m_previous = button("前单", "BitBtn2");

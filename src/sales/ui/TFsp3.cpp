@@ -2,6 +2,7 @@
 
 #include "data/DM1.h"
 #include "data/ui/DatasetView.h"
+#include "data/ui/EntryForm.h"
 #include "data/ui/Keyboard.h"
 #include "data/ui/Messages.h"
 #include "data/ui/NewRecordDialogs.h"
@@ -26,14 +27,9 @@ TFsp3::TFsp3(TFtjxsd1& entry, QWidget* parent) : QWidget(parent), m_entry(entry)
     m_browser->grid()->setEnterKey(DatasetView::EnterKey::Chooses);
     connect(m_browser, &PickerPanel::chooseRequested, this, &TFsp3::choose);
 
-    auto* choose = new QPushButton(QStringLiteral("选择"), this);
-    choose->setObjectName(QStringLiteral("BitBtn1"));
-    auto* add = new QPushButton(QStringLiteral("新增"), this);
-    add->setObjectName(QStringLiteral("BitBtn2"));
-    auto* close = new QPushButton(QStringLiteral("关闭"), this);
-    close->setObjectName(QStringLiteral("BitBtn3"));
-    for (QPushButton* b : {choose, add, close})
-        b->setAutoDefault(false);
+    auto* choose = EntryForm::button(QStringLiteral("选择"), QStringLiteral("BitBtn1"), this);
+    auto* add = EntryForm::button(QStringLiteral("新增"), QStringLiteral("BitBtn2"), this);
+    auto* close = EntryForm::button(QStringLiteral("关闭"), QStringLiteral("BitBtn3"), this);
     connect(choose, &QPushButton::clicked, this, &TFsp3::choose);
     TDM1* dm = &entry.dm();
     const NewRecordDialogs::Opener opener = NewRecordDialogs::find(QStringLiteral("sp"));

@@ -41,10 +41,8 @@ const QString NotOpen = QStringLiteral("数据表未打开，关闭窗口后重�
 
 QPushButton* commandButton(QWidget* parent, const char* name, const QString& caption,
                            const QString& hint) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
+    QPushButton* b = EntryForm::button(caption, QString::fromLatin1(name), parent);
     b->setToolTip(hint);
-    b->setAutoDefault(false);
     b->setFocusPolicy(Qt::NoFocus); // the keys are the way to them; focus stays in the boxes
     return b;
 }
@@ -158,20 +156,17 @@ TFtjxsd1::TFtjxsd1(TDM1& dm, const OperatorSession& session, QWidget* parent)
         {"BB4", "结帐-F7", "正式保存并审核，收款，过帐", &TFtjxsd1::checkout, Qt::Key_F7},
         {"BB5", "挂单-F8", "临时保存不审核，不收款，不过帐", &TFtjxsd1::hold, Qt::Key_F8},
     };
-    for (const Key& k : lineKeys) {
-        QPushButton* b = commandButton(this, k.name, QString::fromUtf8(k.caption),
-                                       QString::fromUtf8(k.hint));
-        head->addWidget(b, 3, 5 + int(&k - lineKeys));
+    auto keyButton = [this](const Key& k) {
+        QPushButton* b =
+            commandButton(this, k.name, QString::fromUtf8(k.caption), QString::fromUtf8(k.hint));
         connect(b, &QPushButton::clicked, this, k.run);
         m_keys.insert(k.key, b);
-    }
-    for (const Key& k : docKeys) {
-        QPushButton* b = commandButton(this, k.name, QString::fromUtf8(k.caption),
-                                       QString::fromUtf8(k.hint));
-        keys->addWidget(b);
-        connect(b, &QPushButton::clicked, this, k.run);
-        m_keys.insert(k.key, b);
-    }
+        return b;
+    };
+    for (const Key& k : lineKeys)
+        head->addWidget(keyButton(k), 3, 5 + int(&k - lineKeys));
+    for (const Key& k : docKeys)
+        keys->addWidget(keyButton(k));
     QPushButton* close = commandButton(this, "BB6", QStringLiteral("关闭-ESC"), QString());
     keys->addWidget(close);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
@@ -306,15 +301,8 @@ bool TFtjxsd1::eventFilter(QObject* watched, QEvent* event) {
             m_hybm->setFocus();
         return true;
     }
-    if (watched == m_hybm) {
-        if (m_hybm->text().isEmpty())
-            pickMember();
-        else
-            m_txm->setFocus();
-        return true;
-    }
-    if (watched == m_hymc) {
-        if (m_hymc->text().isEmpty())
+    if (watched == m_hybm || watched == m_hymc) {
+        if (static_cast<QLineEdit*>(watched)->text().isEmpty())
             pickMember();
         else
             m_txm->setFocus();
@@ -356,34 +344,44 @@ void TFtjxsd1::newDocument() {
     std::optional<QString> next;
     if (!runCommand(this, [&] { next = SalesEntry::nextNumber(m_dm.db(), Clock::today()); }))
         return;
-    if (!next) {
-        Messages::warning(this, DocumentNumber::tooManyText());
-        m_dh.clear();
-        QTimer::singleShot(0, this, &QWidget::close);
+    if (!beginDocument(next))
         return;
-    }
-    m_mode = Mode::New;
     setWindowTitle(QStringLiteral("新增销售出库单"));
     m_form->setMode(EntryForm::addMode());
     m_date->setDate(Clock::today());
     m_jsr->clear();
+    m_jsr->setFocus();
+}
+
+bool TFtjxsd1::beginDocument(const std::optional<QString>& number) {
+    if (!number) {
+        Messages::warning(this, DocumentNumber::tooManyText());
+        m_dh.clear();
+        QTimer::singleShot(0, this, &QWidget::close);
+        return false;
+    }
+    m_mode = Mode::New;
     m_bz->clear();
-    setDocumentNumber(*next);
+    setDocumentNumber(*number);
     resetCustomer();
     clearProduct();
     refreshTotals();
-    m_jsr->setFocus();
+    return true;
 }
 
 void TFtjxsd1::resetCustomer() {
     const QSignalBlocker block(m_hybm);
     m_customer = SalesEntry::Customer::walkIn();
     m_hybm->setText(m_customer.hybm);
+    showCustomer();
+}
+
+void TFtjxsd1::showCustomer() {
     m_hymc->setText(m_customer.hymc);
     m_ztbj->setText(m_customer.ztbj);
     m_dj->setText(m_customer.dj);
     m_zk->setText(m_customer.zk.toShortString());
-    m_dhdz->clear();
+    m_dhdz->setText(m_customer.dhdz);
 }
 
 void TFtjxsd1::clearProduct() {
@@ -396,11 +394,7 @@ void TFtjxsd1::clearProduct() {
 void TFtjxsd1::lookupMember() {
     runCommand(this, [&] {
         m_customer = SalesEntry::lookupCustomer(m_dm.db(), m_hybm->text());
-        m_hymc->setText(m_customer.hymc);
-        m_ztbj->setText(m_customer.ztbj);
-        m_dj->setText(m_customer.dj);
-        m_zk->setText(m_customer.zk.toShortString());
-        m_dhdz->setText(m_customer.dhdz);
+        showCustomer();
         SalesEntry::repriceAll(*m_dm.AQxsc1, m_customer);
     });
     refreshTotals();
@@ -498,59 +492,41 @@ SalesEntry::Header TFtjxsd1::header() const {
     return h;
 }
 
-void TFtjxsd1::startNext(const QString& afterNumber) {
-    const std::optional<QString> next =
-        DocumentNumber::next(QStringLiteral("XS"), Clock::today(), afterNumber);
-    if (!next) {
-        Messages::warning(this, DocumentNumber::tooManyText());
+void TFtjxsd1::startNext() {
+    if (m_mode != Mode::New) {
         m_dh.clear();
-        QTimer::singleShot(0, this, &QWidget::close);
+        newDocument();
         return;
     }
     // The salesperson and the sales date stay for the next customer.
-    m_mode = Mode::New;
-    m_bz->clear();
-    setDocumentNumber(*next);
-    resetCustomer();
-    clearProduct();
-    refreshTotals();
-    m_hybm->setFocus();
+    if (beginDocument(DocumentNumber::next(QStringLiteral("XS"), Clock::today(), m_dh)))
+        m_hybm->setFocus();
+}
+
+std::optional<SalesEntry::Header> TFtjxsd1::checkedHeader() {
+    if (!cursorsOpen())
+        return std::nullopt;
+    SalesEntry::Header h = header();
+    if (!m_form->passes(SalesEntry::checkDocument(h, m_customer, m_dm.AQxsc1->count())))
+        return std::nullopt;
+    return h;
 }
 
 void TFtjxsd1::hold() {
-    if (!cursorsOpen())
+    const std::optional<SalesEntry::Header> h = checkedHeader();
+    if (!h || !runCommand(this, [&] { SalesEntry::hold(m_dm.db(), *h, m_mode, Clock::today()); }))
         return;
-    const SalesEntry::Header h = header();
-    if (!m_form->passes(SalesEntry::checkDocument(h, m_customer, m_dm.AQxsc1->count())))
-        return;
-    if (!runCommand(this, [&] { SalesEntry::hold(m_dm.db(), h, m_mode, Clock::today()); }))
-        return;
-    if (m_mode == Mode::New)
-        startNext(h.dh);
-    else {
-        m_dh.clear();
-        newDocument();
-    }
+    startNext();
 }
 
 void TFtjxsd1::checkout() {
-    if (!cursorsOpen())
-        return;
-    const SalesEntry::Header h = header();
-    if (!m_form->passes(SalesEntry::checkDocument(h, m_customer, m_dm.AQxsc1->count())))
+    if (!checkedHeader())
         return;
     TFzhaoling1 dialog(*this, this);
     DialogRunner::exec(dialog);
 }
 
-void TFtjxsd1::afterSettlement() {
-    if (m_mode == Mode::New)
-        startNext(m_dh);
-    else {
-        m_dh.clear();
-        newDocument();
-    }
-}
+void TFtjxsd1::afterSettlement() { startNext(); }
 
 Receipt TFtjxsd1::receipt() const {
     Receipt r;

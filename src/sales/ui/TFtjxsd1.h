@@ -72,8 +72,15 @@ private:
     void lookupMember();
     void lookupProduct();
     void resetCustomer();
+    void showCustomer();
     void clearProduct();
-    void startNext(const QString& afterNumber);
+    // A new document under `number` (a missing number closes the window); false without one.
+    bool beginDocument(const std::optional<QString>& number);
+    // After 挂单 or a settlement: a new document goes on to the next number, a modified held one
+    // to a fresh 开单.
+    void startNext();
+    // The document's header when the lines are open and it passes the checks (else shown).
+    std::optional<SalesEntry::Header> checkedHeader();
     void editLine(bool price);
     bool memberUsable(bool focusCard);
     void pickEmployee();

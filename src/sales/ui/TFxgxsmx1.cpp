@@ -50,12 +50,8 @@ TFxgxsmx1::TFxgxsmx1(Dataset& lines, Mode mode, QWidget* parent)
     note->setStyleSheet(QStringLiteral("color: red"));
     form->addRow(QString(), note);
 
-    auto* save = new QPushButton(QStringLiteral("保存"), this);
-    save->setObjectName(QStringLiteral("BitBtn1"));
-    auto* back = new QPushButton(QStringLiteral("返回"), this);
-    back->setObjectName(QStringLiteral("BitBtn2"));
-    for (QPushButton* b : {save, back})
-        b->setAutoDefault(false);
+    auto* save = EntryForm::button(QStringLiteral("保存"), QStringLiteral("BitBtn1"), this);
+    auto* back = EntryForm::button(QStringLiteral("返回"), QStringLiteral("BitBtn2"), this);
     connect(save, &QPushButton::clicked, this, &TFxgxsmx1::save);
     connect(back, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;

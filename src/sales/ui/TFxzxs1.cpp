@@ -4,6 +4,7 @@
 #include "data/DM1.h"
 #include "data/ui/Command.h"
 #include "data/ui/DatasetView.h"
+#include "data/ui/EntryForm.h"
 #include "data/ui/Keyboard.h"
 #include "data/ui/Messages.h"
 #include "sales/ui/TFtjxsd1.h"
@@ -63,14 +64,9 @@ TFxzxs1::TFxzxs1(TFtjxsd1& entry, const QString& card, const QString& name, QWid
             m_from->setDate(d);
     });
 
-    auto* cha = new QPushButton(QStringLiteral("查询"), this);
-    cha->setObjectName(QStringLiteral("cha"));
-    auto* xuan = new QPushButton(QStringLiteral("选择"), this);
-    xuan->setObjectName(QStringLiteral("xuan"));
-    auto* guan = new QPushButton(QStringLiteral("关闭"), this);
-    guan->setObjectName(QStringLiteral("guan"));
-    for (QPushButton* b : {cha, xuan, guan})
-        b->setAutoDefault(false);
+    auto* cha = EntryForm::button(QStringLiteral("查询"), QStringLiteral("cha"), this);
+    auto* xuan = EntryForm::button(QStringLiteral("选择"), QStringLiteral("xuan"), this);
+    auto* guan = EntryForm::button(QStringLiteral("关闭"), QStringLiteral("guan"), this);
     connect(cha, &QPushButton::clicked, this, &TFxzxs1::query);
     connect(xuan, &QPushButton::clicked, this, &TFxzxs1::choose);
     connect(guan, &QPushButton::clicked, this, &QDialog::reject);

@@ -61,19 +61,14 @@ TFzhaoling1::TFzhaoling1(TFtjxsd1& entry, QWidget* parent) : QDialog(parent), m_
     m_print->setObjectName(QStringLiteral("CheckBox1"));
     m_print->setChecked(true);
 
-    auto* payAll = new QPushButton(QStringLiteral("付清"), this);
-    payAll->setObjectName(QStringLiteral("SpeedButton1"));
-    auto* ok = new QPushButton(QStringLiteral("确定收款"), this);
-    ok->setObjectName(QStringLiteral("BitBtn1"));
-    auto* preview = new QPushButton(QStringLiteral("预览大单241"), this);
-    preview->setObjectName(QStringLiteral("BitBtn2"));
+    auto* payAll = EntryForm::button(QStringLiteral("付清"), QStringLiteral("SpeedButton1"), this);
+    auto* ok = EntryForm::button(QStringLiteral("确定收款"), QStringLiteral("BitBtn1"), this);
+    auto* preview =
+        EntryForm::button(QStringLiteral("预览大单241"), QStringLiteral("BitBtn2"), this);
     preview->setToolTip(QStringLiteral("只可预览单据241mm"));
-    auto* back = new QPushButton(QStringLiteral("返回"), this);
-    back->setObjectName(QStringLiteral("BitBtn3"));
-    for (QPushButton* b : {payAll, ok, preview, back}) {
-        b->setAutoDefault(false);
+    auto* back = EntryForm::button(QStringLiteral("返回"), QStringLiteral("BitBtn3"), this);
+    for (QPushButton* b : {payAll, ok, preview, back})
         b->setFocusPolicy(Qt::NoFocus);
-    }
     connect(payAll, &QPushButton::clicked, this, &TFzhaoling1::payInFull);
     connect(ok, &QPushButton::clicked, this, &TFzhaoling1::confirm);
     connect(preview, &QPushButton::clicked, this, &TFzhaoling1::previewDocument);

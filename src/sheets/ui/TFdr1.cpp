@@ -1,10 +1,11 @@
 #include "sheets/ui/TFdr1.h"
 
-#include "sheets/SpreadsheetImport.h"
 #include "data/DM1.h"
 #include "data/ui/Command.h"
+#include "data/ui/EntryForm.h"
 #include "data/ui/Keyboard.h"
 #include "data/ui/Messages.h"
+#include "sheets/SpreadsheetImport.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -56,12 +57,8 @@ TFdr1::TFdr1(TDM1& dm, const QString& caption, const QString& table, const QStri
                             this);
     note->setWordWrap(true);
 
-    m_import = new QPushButton(QStringLiteral("导入"), this);
-    m_import->setObjectName(QStringLiteral("BitBtn1"));
-    m_cancel = new QPushButton(QStringLiteral("取消"), this);
-    m_cancel->setObjectName(QStringLiteral("BitBtn2"));
-    m_import->setAutoDefault(false);
-    m_cancel->setAutoDefault(false);
+    m_import = EntryForm::button(QStringLiteral("导入"), QStringLiteral("BitBtn1"), this);
+    m_cancel = EntryForm::button(QStringLiteral("取消"), QStringLiteral("BitBtn2"), this);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_import);

@@ -45,9 +45,7 @@ TFxgkcfx2::TFxgkcfx2(TDM1& dm, Dataset& sp, QWidget* parent) : QDialog(parent), 
     auto* target = new QGroupBox(QStringLiteral("换算商品"), this);
     auto* targetGrid = new QGridLayout(target);
     QLineEdit* code = makeBox(5, new QLineEdit(this), false);
-    m_pick = new QPushButton(QStringLiteral("选择商品"), this);
-    m_pick->setObjectName(QStringLiteral("SpeedButton1"));
-    m_pick->setAutoDefault(false);
+    m_pick = EntryForm::button(QStringLiteral("选择商品"), QStringLiteral("SpeedButton1"), this);
     m_pick->setFocusPolicy(Qt::NoFocus);
     makeBox(6, new QLineEdit(this), true);
     makeBox(7, new QLineEdit(this), true);
@@ -66,12 +64,8 @@ TFxgkcfx2::TFxgkcfx2(TDM1& dm, Dataset& sp, QWidget* parent) : QDialog(parent), 
     }
     targetGrid->addWidget(m_pick, 0, 2);
 
-    m_save = new QPushButton(QStringLiteral("保存"), this);
-    m_save->setObjectName(QStringLiteral("BitBtn1"));
-    m_cancel = new QPushButton(QStringLiteral("取消"), this);
-    m_cancel->setObjectName(QStringLiteral("BitBtn2"));
-    for (QPushButton* b : {m_save, m_cancel})
-        b->setAutoDefault(false);
+    m_save = EntryForm::button(QStringLiteral("保存"), QStringLiteral("BitBtn1"), this);
+    m_cancel = EntryForm::button(QStringLiteral("取消"), QStringLiteral("BitBtn2"), this);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_save);

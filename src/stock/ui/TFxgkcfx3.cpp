@@ -36,12 +36,8 @@ TFxgkcfx3::TFxgkcfx3(Dataset& sp, QWidget* parent) : QDialog(parent), m_sp(sp) {
     m_quantity->setText(QStringLiteral("0"));
     form->addRow(QStringLiteral("补货数量"), m_quantity);
 
-    m_ok = new QPushButton(QStringLiteral("确定"), this);
-    m_ok->setObjectName(QStringLiteral("BitBtn1"));
-    m_cancel = new QPushButton(QStringLiteral("取消"), this);
-    m_cancel->setObjectName(QStringLiteral("BitBtn2"));
-    for (QPushButton* b : {m_ok, m_cancel})
-        b->setAutoDefault(false);
+    m_ok = EntryForm::button(QStringLiteral("确定"), QStringLiteral("BitBtn1"), this);
+    m_cancel = EntryForm::button(QStringLiteral("取消"), QStringLiteral("BitBtn2"), this);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_ok);
