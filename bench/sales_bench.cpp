@@ -185,7 +185,7 @@ void generate(Database& db, const Options& o, const QDate& today) {
             sp.num(6, xj);
             sp.num(7, kcsl);
             sp.num(8, kcjg);
-            sp.num(9, (__int128(kcjg) * kcsl / S / 100) * 100);
+            sp.num(9, (Int128(kcjg) * kcsl / S / 100) * 100);
             sp.num(10, S);
             sp.text(11, i % 10 == 0 ? "不打折" : "打折");
             sp.done();
@@ -241,7 +241,7 @@ void generate(Database& db, const Options& o, const QDate& today) {
         const std::string prefix = "XS" + day.toString(QStringLiteral("yyyyMMdd")).toStdString();
         const int perDay = std::max(1, o.sales / days / 3);
         for (int k = 1; k <= perDay && written < o.sales; ++k) {
-            char seq[8];
+            char seq[16];
             std::snprintf(seq, sizeof seq, "%04d", k + (d / days) * perDay);
             written += document(prefix + seq, rq, 1 + int(rng() % 6), true);
         }
@@ -249,7 +249,7 @@ void generate(Database& db, const Options& o, const QDate& today) {
     const std::string rq = today.toString(QStringLiteral("yyyy-MM-dd")).toStdString();
     const std::string prefix = "XS" + today.toString(QStringLiteral("yyyyMMdd")).toStdString();
     for (int k = 1; k <= o.today; ++k) {
-        char seq[8];
+        char seq[16];
         std::snprintf(seq, sizeof seq, "%04d", k);
         document(prefix + seq, rq, 1 + int(rng() % 6), k % 4 != 0);
     }

@@ -95,22 +95,28 @@ void Dataset::openWith(Fetch fetch) {
     // tables changed since it was prepared, and only then gives its present columns.
     int rc = sqlite3_step(st);
     const int n = sqlite3_column_count(st);
-    m_columns.reserve(size_t(n));
-    const Schema::Table* table = Schema::table(m_table);
-    for (int c = 0; c < n; ++c) {
-        const QString colName = QString::fromUtf8(sqlite3_column_name(st, c));
-        Kind kind = Kind::Text;
-        if (colName == QLatin1String("id"))
-            kind = Kind::Integer;
-        else if (Schema::isMoneyColumn(colName))
-            kind = Kind::Money;
-        const bool inTable =
-            colName == QLatin1String("id") || (table && table->field(colName) != nullptr);
-        m_columns.push_back({colName, kind, inTable});
-        if (!m_columnIndex.contains(colName))
-            m_columnIndex.insert(colName, c);
-        if (colName == QLatin1String("id") && m_idColumn < 0)
-            m_idColumn = c;
+    if (!sameColumns(st, n)) {
+        m_columns.clear();
+        m_columnIndex.clear();
+        m_idColumn = -1;
+        m_columns.reserve(size_t(n));
+        const Schema::Table* table = Schema::table(m_table);
+        for (int c = 0; c < n; ++c) {
+            const char* utf8 = sqlite3_column_name(st, c);
+            const QString colName = QString::fromUtf8(utf8);
+            Kind kind = Kind::Text;
+            if (colName == QLatin1String("id"))
+                kind = Kind::Integer;
+            else if (Schema::isMoneyColumn(colName))
+                kind = Kind::Money;
+            const bool inTable =
+                colName == QLatin1String("id") || (table && table->field(colName) != nullptr);
+            m_columns.push_back({colName, utf8 ? std::string(utf8) : std::string(), kind, inTable});
+            if (!m_columnIndex.contains(colName))
+                m_columnIndex.insert(colName, c);
+            if (colName == QLatin1String("id") && m_idColumn < 0)
+                m_idColumn = c;
+        }
     }
     m_data.resize(size_t(n));
 
@@ -280,10 +286,25 @@ void Dataset::storeText(int column, int phys, const char* data, int bytes, bool 
         texts.push_back(ref);
 }
 
+bool Dataset::sameColumns(void* stmt, int count) const {
+    auto* st = static_cast<sqlite3_stmt*>(stmt);
+    if (size_t(count) != m_columns.size())
+        return false;
+    for (int c = 0; c < count; ++c) {
+        const char* utf8 = sqlite3_column_name(st, c);
+        if (!utf8 || m_columns[size_t(c)].utf8Name != utf8)
+            return false;
+    }
+    return true;
+}
+
 void Dataset::resetRows(bool keepStorage) {
     dropPending();
-    m_columns.clear();
-    m_columnIndex.clear();
+    if (!keepStorage) {
+        m_columns.clear();
+        m_columnIndex.clear();
+        m_idColumn = -1;
+    }
     if (keepStorage) {
         // Reopening refills the same buffers: fresh memory costs a page fault per page, which
         // for a long list costs as much as reading its rows from the engine.
@@ -299,7 +320,6 @@ void Dataset::resetRows(bool keepStorage) {
         std::vector<int>().swap(m_order);
     }
     m_physicalRows = 0;
-    m_idColumn = -1;
     m_current = -1;
     m_eof = false;
     m_state = State::Browse;

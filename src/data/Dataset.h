@@ -171,6 +171,7 @@ private:
     enum class Kind { Text, Money, Integer };
     struct Column {
         QString name;
+        std::string utf8Name; // as the engine names it, to see that the next open has the same
         Kind kind;
         bool inTable; // a field of m_table (or its id): written back and re-read after a post
     };
@@ -195,8 +196,11 @@ private:
     void storeText(int column, int phys, const char* data, int bytes, bool isNull);
     void loadRow(void* stmt, int phys);
     void rereadRow(int phys, qint64 id);
-    // keepStorage: empty the rows but keep their buffers for the rows about to be read.
+    // keepStorage: empty the rows but keep their buffers and the column layout for the rows
+    // about to be read (the open rebuilds the layout when its statement's columns differ).
     void resetRows(bool keepStorage = false);
+    // True when the statement's columns are those of the layout held, name by name.
+    bool sameColumns(void* stmt, int count) const;
     void trimStorage();
     void applySort();
     void openWith(Fetch fetch);

@@ -348,6 +348,30 @@ private Q_SLOTS:
         QCOMPARE(b.currentIndex().row(), 1);
     }
 
+    // A reopen keeps the column layout only while the statement's columns are the same.
+    void reopenFollowsTheColumnsOfItsStatement() {
+        TestDatabase t;
+        Dataset& ds = *t.dm().AQghs1;
+        ds.open();
+        addSupplier(ds, QStringLiteral("甲厂"), QStringLiteral("李"));
+        const qint64 id = ds.id(0);
+        ds.open(SqlText(QStringLiteral("select lxr,id from ghs")));
+        QCOMPARE(ds.fieldNames(), (QStringList{QStringLiteral("lxr"), QStringLiteral("id")}));
+        QCOMPARE(ds.id(0), id);
+        ds.open(SqlText(QStringLiteral("select id,mc from ghs")));
+        QCOMPARE(ds.fieldIndex(QStringLiteral("lxr")), -1);
+        QCOMPARE(ds.text(QStringLiteral("mc")), QStringLiteral("甲厂"));
+        QCOMPARE(ds.id(0), id);
+        // The same text after the table changed: the kept statement gives the new columns.
+        const SqlText all(QStringLiteral("select * from ghs"));
+        ds.open(all);
+        t.db().exec(QStringLiteral("alter table ghs add column extra text"));
+        t.db().exec(QStringLiteral("update ghs set extra='x'"));
+        ds.open(all);
+        QCOMPARE(ds.text(QStringLiteral("extra")), QStringLiteral("x"));
+        QCOMPARE(ds.id(0), id);
+    }
+
     void closingTheConnectionThenOpeningADatasetReopensIt() {
         TestDatabase t;
         t.dm().AQdw1->open();
