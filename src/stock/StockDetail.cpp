@@ -75,6 +75,8 @@ Outcome checkZero(const Dataset& sp, const QString& STkcsc) {
 Outcome zeroShown(Dataset& sp, const QString& STkcsc) {
     if (Outcome r = checkZero(sp, STkcsc))
         return r;
+    // Every row of the query, also those of a list reading on demand not yet scrolled to.
+    sp.fetchAll();
     std::vector<qint64> ids;
     ids.reserve(size_t(sp.count()));
     for (int row = 0; row < sp.count(); ++row)

@@ -94,6 +94,19 @@ void tst_StockDetail::zeroTouchesOnlyTheRowsShown() {
     QCOMPARE(sp().count(), 5);
     QVERIFY(!StockDetail::zeroShown(sp(), MayZero));
     QCOMPARE(m_db->db().scalar(QStringLiteral("select count(*) from sp where kcsl<>0 or kcje<>0")).toInt(), 0);
+
+    // Read on demand, the rows not yet scrolled to are of the query too.
+    m_db->db().exec(QStringLiteral("update sp set kcsl=10000,kcje=10000"));
+    for (int i = 0; i < 300; ++i)
+        m_db->db().exec(QStringLiteral("insert into sp (lb,txm,ppgg,dw,kcsl,kcje) "
+                                       "values ('饮料',?,'水','瓶',10000,10000)"),
+                        {QString::number(8000 + i)});
+    SqlText all = StockDetail::categoryQuery(StockDetail::allCategories());
+    all.add(QStringLiteral("order by id"));
+    sp().open(all, Dataset::Fetch::OnDemand);
+    QVERIFY(sp().hasUnreadRows());
+    QVERIFY(!StockDetail::zeroShown(sp(), MayZero));
+    QCOMPARE(m_db->db().scalar(QStringLiteral("select count(*) from sp where kcsl<>0 or kcje<>0")).toInt(), 0);
 }
 
 void tst_StockDetail::zeroRefusals() {
