@@ -5,7 +5,9 @@
 #include "data/Database.h"
 #include "data/Schema.h"
 
+#include <QCoreApplication>
 #include <QDataStream>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -21,6 +23,7 @@
 #include <freexl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -171,9 +174,10 @@ bool readXlsHere(const QString& path, const SheetRowHandler& onRow, QString* err
 }
 
 // libfreexl trusts the lengths and sizes a file declares (a damaged string length overruns a
-// buffer of its own; the declared dimensions decide what it allocates). So it runs in a child
-// process with a memory limit, and the rows come back through a pipe: a crash or a limit reached
-// there is a damaged file here, never the end of the program.
+// buffer of its own; the declared dimensions decide what it allocates). So it runs in a process
+// of its own, the small program shop-xlsread started fresh (no copy of this one, whose other
+// threads may hold locks), with a memory limit, and the rows come back through a pipe: a crash
+// or a limit reached there is a damaged file here, never the end of the program.
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define SHOP_ASAN 1
@@ -232,7 +236,7 @@ bool readAll(int fd, char* data, size_t n) {
     return true;
 }
 
-[[noreturn]] void runChild(const QString& path, int fd) {
+bool serve(const QString& path, int fd) {
 #if !SHOP_ASAN
     // The sanitizer reserves its shadow memory up front; a limit only makes sense without it.
     long pages = 0;
@@ -266,7 +270,7 @@ bool readAll(int fd, char* data, size_t n) {
     } catch (...) {
         ok = false;
     }
-    ::_exit(ok ? 0 : 1);
+    return ok;
 }
 
 } // namespace xlsChild
@@ -278,18 +282,30 @@ bool readXls(const QString& path, const SheetRowHandler& onRow, QString* error) 
         *error = QStringLiteral("无法读取Excel文件：%1").arg(QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
-    const pid_t pid = ::fork();
-    if (pid < 0) {
+    const QString program = xlsReaderProgram();
+    if (program.isEmpty()) {
         ::close(fds[0]);
         ::close(fds[1]);
-        *error = QStringLiteral("无法读取Excel文件：%1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        *error = QStringLiteral("无法读取Excel文件：找不到读取程序 %1").arg(xlsReaderName());
         return false;
     }
-    if (pid == 0) {
-        ::close(fds[0]);
-        xlsChild::runChild(path, fds[1]);
-    }
+    // The reader's standard output is the pipe; both ends close in it on exec.
+    const QByteArray programName = QFile::encodeName(program);
+    const QByteArray fileName = QFile::encodeName(path);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    char* const argv[] = {const_cast<char*>(programName.constData()),
+                          const_cast<char*>(fileName.constData()), nullptr};
+    pid_t pid = 0;
+    const int spawned = ::posix_spawn(&pid, programName.constData(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
+    if (spawned != 0) {
+        ::close(fds[0]);
+        *error = QStringLiteral("无法读取Excel文件：%1").arg(QString::fromLocal8Bit(std::strerror(spawned)));
+        return false;
+    }
     struct Child {
         pid_t pid;
         int fd;
@@ -581,5 +597,24 @@ bool writeTemplate(const QString& table, const QString& path) {
                                title);
     return workbook_close(book) == LXW_NO_ERROR;
 }
+
+QString xlsReaderName() { return QStringLiteral("shop-xlsread"); }
+
+QString xlsReaderProgram() {
+    // Beside the program; programs run from elsewhere in the build (tests, tools) find it where
+    // the build puts every program.
+    QStringList folders;
+    if (QCoreApplication::instance())
+        folders << QCoreApplication::applicationDirPath();
+    folders << QStringLiteral(SHOP_PROGRAM_DIR);
+    for (const QString& folder : folders) {
+        const QFileInfo program(QDir(folder).filePath(xlsReaderName()));
+        if (program.isFile() && program.isExecutable())
+            return program.absoluteFilePath();
+    }
+    return {};
+}
+
+bool serveXls(const QString& path, int fd) { return xlsChild::serve(path, fd); }
 
 } // namespace SpreadsheetImport
