@@ -48,6 +48,8 @@ ListDefinition TFsp1::listDefinition(TDM1& dm) {
     d.title = QStringLiteral("商品资料");
     d.dataset = dm.AQsp1;
     d.selectLine = Products::selectLine();
+    // A shop may keep a hundred thousand products.
+    d.readOnDemand = true;
     d.columns = {{QStringLiteral("txm")},  {QStringLiteral("ppgg")}, {QStringLiteral("dw")},
                  {QStringLiteral("jj")},   {QStringLiteral("xj")},   {QStringLiteral("kcsl")},
                  {QStringLiteral("kcjg")}, {QStringLiteral("kcje")}, {QStringLiteral("slt")},
@@ -84,7 +86,11 @@ ListDefinition TFsp1::listDefinition(TDM1& dm) {
 
 bool TFsp1::showCategory(const QString& category) {
     return runCommand(this, [&] {
-        dataset().open(Products::categoryQuery(category));
+        // In id order, the order the rows came in anyway, so that a category is read on
+        // demand like the whole list.
+        SqlText rows = Products::categoryQuery(category);
+        rows.add(definition().orderLine);
+        dataset().open(rows, Dataset::Fetch::OnDemand);
         refreshStatus();
     });
 }
