@@ -119,41 +119,6 @@ private Q_SLOTS:
         // Only the delete question was asked: no engine error on the way.
         QCOMPARE(messages.boxes.size(), 1);
     }
-
-    // The category tree of 商品资料 reads a category, or all of them, on demand too.
-    void productCategoriesReadOnDemand_data() {
-        QTest::addColumn<QString>("category");
-        QTest::addColumn<int>("rows");
-        QTest::addColumn<int>("shown");
-        QTest::newRow("large") << QStringLiteral("饮料") << Rows << FirstPage;
-        QTest::newRow("small") << QStringLiteral("零食") << 5 << 5;
-        QTest::newRow("all") << QString() << Rows + 5 << FirstPage;
-    }
-
-    void productCategoriesReadOnDemand() {
-        QFETCH(QString, category);
-        QFETCH(int, rows);
-        QFETCH(int, shown);
-        TestDatabase t;
-        t.db().exec(QStringLiteral("with recursive seq(n) as (select 1 union all select n+1 from "
-                                   "seq where n<%1) insert into sp (lb,txm,ppgg,dw,ztbj) select "
-                                   "case when n<=5 then '零食' else '饮料' end,'P'||n,'货'||n,'个',"
-                                   "'打折' from seq")
-                        .arg(Rows + 5));
-        const OperatorSession admin =
-            OperatorSession::of(OperatorSession::administratorName(), true, true);
-        TFsp1 w(t.dm(), admin);
-        QVERIFY(w.showCategory(category));
-        Dataset& ds = w.dataset();
-        QCOMPARE(ds.count(), shown);
-        QCOMPARE(w.panelText(1), QString::number(rows));
-        ds.fetchAll();
-        QCOMPARE(ds.count(), rows);
-        const int lb = ds.fieldIndex(QStringLiteral("lb"));
-        if (!category.isEmpty())
-            for (int row = 0; row < ds.count(); ++row)
-                QCOMPARE(ds.text(row, lb), category);
-    }
 };
 
 QTEST_MAIN(TestOnDemandLists)

@@ -86,11 +86,7 @@ ListDefinition TFsp1::listDefinition(TDM1& dm) {
 
 bool TFsp1::showCategory(const QString& category) {
     return runCommand(this, [&] {
-        // In id order, the order the rows came in anyway, so that a category is read on
-        // demand like the whole list.
-        SqlText rows = Products::categoryQuery(category);
-        rows.add(definition().orderLine);
-        dataset().open(rows, Dataset::Fetch::OnDemand);
+        dataset().open(Products::categoryQuery(category));
         refreshStatus();
     });
 }
