@@ -48,6 +48,8 @@ ListDefinition ledger(TDM1& dm, Side side) {
     d.title = suppliers ? QStringLiteral("本店欠款（采购应付）") : QStringLiteral("顾客欠款（销售应收）");
     d.dataset = suppliers ? dm.AQyffx1 : dm.AQysfx1;
     d.selectLine = QStringLiteral("SELECT * FROM %1").arg(Finance::info(side).ledger);
+    // Every open bill of every year, shown whole on opening.
+    d.readOnDemand = true;
     if (suppliers)
         d.columns = {{QStringLiteral("rq"), QStringLiteral("日期")},
                      {QStringLiteral("dh"), QStringLiteral("单号")},
@@ -112,6 +114,8 @@ ListDefinition settlements(TDM1& dm, Side side) {
     d.title = suppliers ? QStringLiteral("本店还款（采购付款）") : QStringLiteral("顾客还款（销售收款）");
     d.dataset = suppliers ? dm.AQfkfx1 : dm.AQskfx1;
     d.selectLine = QStringLiteral("SELECT * FROM %1").arg(Finance::info(side).settlements);
+    // A year of payments is a hundred thousand rows and more.
+    d.readOnDemand = true;
     d.defaultCondition = todayOnly;
     d.columns = {{QStringLiteral("shbj"), QStringLiteral("审核")},
                  {QStringLiteral("rq"), QStringLiteral("日期")},
@@ -174,6 +178,7 @@ ListDefinition otherIncome(TDM1& dm) {
     d.title = QStringLiteral("其他收支");
     d.dataset = dm.AQszfx1;
     d.selectLine = QStringLiteral("SELECT * FROM szfx");
+    d.readOnDemand = true;
     d.defaultCondition = todayOnly;
     d.columns = {{QStringLiteral("rq"), QStringLiteral("日期")},
                  {QStringLiteral("lb"), QStringLiteral("类别")},

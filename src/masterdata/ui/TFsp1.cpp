@@ -48,6 +48,8 @@ ListDefinition TFsp1::listDefinition(TDM1& dm) {
     d.title = QStringLiteral("商品资料");
     d.dataset = dm.AQsp1;
     d.selectLine = Products::selectLine();
+    // A shop may keep a hundred thousand products.
+    d.readOnDemand = true;
     d.columns = {{QStringLiteral("txm")},  {QStringLiteral("ppgg")}, {QStringLiteral("dw")},
                  {QStringLiteral("jj")},   {QStringLiteral("xj")},   {QStringLiteral("kcsl")},
                  {QStringLiteral("kcjg")}, {QStringLiteral("kcje")}, {QStringLiteral("slt")},

@@ -17,6 +17,8 @@ ListDefinition TFduihuan1::listDefinition(TDM1& dm) {
     d.title = QStringLiteral("积分兑换赠品");
     d.dataset = dm.AQduihuan1;
     d.selectLine = QStringLiteral("SELECT * FROM duihuan");
+    // A year of redemptions may be a long list.
+    d.readOnDemand = true;
     d.defaultCondition = [](SqlText& text) {
         text.add(QStringLiteral("where rq=?"), Clock::todayText());
     };

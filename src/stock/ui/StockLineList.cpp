@@ -63,6 +63,8 @@ ListDefinition definition(TDM1& dm, const StockLines::Book& book, const Names& n
     d.dataset = purchase ? dm.AQcgfx1 : (&book == &StockLines::stockIn() ? dm.AQrkfx1 : dm.AQckfx1);
     d.selectLine = StockLines::selectLine(book);
     d.defaultCondition = [](SqlText& text) { StockLines::addTodayCondition(text); };
+    // A year of stock lines is a hundred thousand rows and more.
+    d.readOnDemand = true;
     const auto col = [](const char* field, const char* caption) {
         return GridColumn{QString::fromLatin1(field), QString::fromUtf8(caption)};
     };
