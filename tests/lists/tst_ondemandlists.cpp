@@ -109,6 +109,10 @@ private Q_SLOTS:
         QCOMPARE(ds.count(), FirstPage);
         QVERIFY(ds.hasUnreadRows());
         QCOMPARE(w->panelText(c.panel), QString::number(Rows));
+        // A refresh (a dialog closed without a write) adds up in SQL and reads nothing more.
+        w->refreshStatus();
+        QVERIFY(ds.hasUnreadRows());
+        QCOMPARE(w->panelText(c.panel), QString::number(Rows));
 
         // A delete before the rest is read still leaves the status on every row.
         ds.setCurrentRow(0);

@@ -24,6 +24,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QString Add = QStringLiteral("新增");
@@ -256,6 +258,16 @@ void RecordListWindow::refreshStatus() {
             }
         }
         m_totalPanels.value(0)->setText(QString::number(rows));
+        return;
+    }
+    // A list reading on demand adds up in SQL what it shows, rather than reading every row to
+    // add them up (a dialog closed or a row written refreshes the status bar).
+    const bool sqlTotals =
+        m_def.dataset->isOpen() && m_def.dataset->hasUnreadRows() && !m_def.totalsFromRows &&
+        std::none_of(m_def.totals.begin(), m_def.totals.end(),
+                     [](const ListTotal& t) { return bool(t.fromRows); });
+    if (sqlTotals) {
+        setTotals(m_def.dataset->database().totals(m_def.dataset->sql().withSelect(totalsSelect())));
         return;
     }
     QList<MoneySum> totals;
