@@ -2,6 +2,7 @@
 
 #include "data/DM1.h"
 #include "data/Database.h"
+#include "data/ui/CategoryTree.h"
 #include "data/ui/Command.h"
 #include "data/ui/DatasetView.h"
 #include "data/ui/DialogRunner.h"
@@ -13,6 +14,7 @@
 #include "sheets/ui/GridExport.h"
 #include "sheets/ui/TFdr1.h"
 
+#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QDir>
 #include <QHBoxLayout>
@@ -20,6 +22,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -158,6 +161,32 @@ void RecordListWindow::buildStatusBar() {
     }
     if (!m_def.note.isEmpty())
         addPanel(m_def.note, true);
+}
+
+CategoryTree* RecordListWindow::addCategoryTree(const QString& rootNode,
+                                               std::function<void(const QString&)> show,
+                                               int gridWidth) {
+    auto* tree = new CategoryTree(this);
+    tree->setObjectName(QStringLiteral("TreeView1"));
+    ::runCommand(this, [&] { tree->build(m_dm); });
+
+    auto* outer = qobject_cast<QBoxLayout*>(layout());
+    const int at = outer->indexOf(m_grid);
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    split->setObjectName(QStringLiteral("Splitter1"));
+    split->setChildrenCollapsible(false);
+    outer->removeWidget(m_grid);
+    split->addWidget(tree);
+    split->addWidget(m_grid);
+    split->setStretchFactor(1, 1);
+    split->setSizes({160, gridWidth});
+    outer->insertWidget(at, split, 1);
+    if (Keyboard* keys = Keyboard::of(this))
+        keys->watch(tree);
+
+    connect(tree, &CategoryTree::allClicked, this, [show, rootNode] { show(rootNode); });
+    connect(tree, &CategoryTree::categoryClicked, this, show);
+    return tree;
 }
 
 QString RecordListWindow::panelText(int index) const {

@@ -8,8 +8,10 @@
 #include <QList>
 #include <QWidget>
 
+#include <functional>
 #include <utility>
 
+class CategoryTree;
 class DatasetView;
 class QLabel;
 class QMenu;
@@ -92,6 +94,12 @@ public:
     QString stepText() const;
 
 protected:
+    // The product category tree (TreeView1) at the left of the grid, in a splitter with the grid
+    // `gridWidth` wide: built from the categories and watched by the keyboard helper. A click on
+    // the root runs `show(rootNode)`, on a category `show(category)`.
+    CategoryTree* addCategoryTree(const QString& rootNode,
+                                  std::function<void(const QString&)> show, int gridWidth);
+
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 

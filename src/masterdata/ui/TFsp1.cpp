@@ -4,42 +4,19 @@
 #include "data/ui/CategoryTree.h"
 #include "data/ui/Command.h"
 #include "data/ui/DialogRunner.h"
-#include "data/ui/Keyboard.h"
 #include "data/ui/Messages.h"
 #include "lists/RowStyles.h"
 #include "masterdata/Products.h"
 #include "masterdata/ui/TFcxsp1.h"
 #include "masterdata/ui/TFtjsp1.h"
 
-#include <QBoxLayout>
-#include <QSplitter>
 
 TFsp1::TFsp1(TDM1& dm, const OperatorSession& session, QWidget* parent)
     : RecordListWindow(dm, session, listDefinition(dm), parent) {
     resize(980, 560);
-    m_tree = new CategoryTree(this);
-    m_tree->setObjectName(QStringLiteral("TreeView1"));
-    runCommand(this, [&] { m_tree->build(dm); });
-
-    // The tree goes at the left of the grid.
-    auto* outer = qobject_cast<QBoxLayout*>(layout());
-    const int at = outer->indexOf(grid());
-    auto* split = new QSplitter(Qt::Horizontal, this);
-    split->setObjectName(QStringLiteral("Splitter1"));
-    split->setChildrenCollapsible(false);
-    outer->removeWidget(grid());
-    split->addWidget(m_tree);
-    split->addWidget(grid());
-    split->setStretchFactor(1, 1);
-    split->setSizes({160, 820});
-    outer->insertWidget(at, split, 1);
-    if (Keyboard* keys = Keyboard::of(this))
-        keys->watch(m_tree);
-
-    connect(m_tree, &CategoryTree::allClicked, this,
-            [this] { showCategory(QString()); });
-    connect(m_tree, &CategoryTree::categoryClicked, this,
-            [this](const QString& category) { showCategory(category); });
+    // The tree goes at the left of the grid; its root shows every product.
+    m_tree = addCategoryTree(QString(), [this](const QString& category) { showCategory(category); },
+                             820);
 }
 
 ListDefinition TFsp1::listDefinition(TDM1& dm) {

@@ -5,7 +5,6 @@
 #include "data/ui/Command.h"
 #include "data/ui/DatasetView.h"
 #include "data/ui/DialogRunner.h"
-#include "data/ui/Keyboard.h"
 #include "data/ui/Messages.h"
 #include "lists/RowStyles.h"
 #include "masterdata/ui/TFcxsp1.h"
@@ -16,9 +15,7 @@
 #include "stock/ui/TFxgkcfx2.h"
 #include "stock/ui/TFxgkcfx3.h"
 
-#include <QBoxLayout>
 #include <QMenu>
-#include <QSplitter>
 #include <QToolButton>
 
 namespace {
@@ -30,28 +27,8 @@ QColor lightCyan() { return QColor(222, 253, 254); }
 TFkcfx1::TFkcfx1(TDM1& dm, const OperatorSession& session, QWidget* parent)
     : RecordListWindow(dm, session, listDefinition(dm, session.STkcjg), parent), m_dm(dm) {
     resize(1000, 560);
-    m_tree = new CategoryTree(this);
-    m_tree->setObjectName(QStringLiteral("TreeView1"));
-    runCommand(this, [&] { m_tree->build(dm); });
-
-    auto* outer = qobject_cast<QBoxLayout*>(layout());
-    const int at = outer->indexOf(grid());
-    auto* split = new QSplitter(Qt::Horizontal, this);
-    split->setObjectName(QStringLiteral("Splitter1"));
-    split->setChildrenCollapsible(false);
-    outer->removeWidget(grid());
-    split->addWidget(m_tree);
-    split->addWidget(grid());
-    split->setStretchFactor(1, 1);
-    split->setSizes({160, 840});
-    outer->insertWidget(at, split, 1);
-    if (Keyboard* keys = Keyboard::of(this))
-        keys->watch(m_tree);
-
-    connect(m_tree, &CategoryTree::allClicked, this,
-            [this] { showCategory(StockDetail::allCategories()); });
-    connect(m_tree, &CategoryTree::categoryClicked, this,
-            [this](const QString& category) { showCategory(category); });
+    m_tree = addCategoryTree(StockDetail::allCategories(),
+                             [this](const QString& node) { showCategory(node); }, 840);
 }
 
 ListDefinition TFkcfx1::listDefinition(TDM1& dm, const QString& STkcjg) {
