@@ -3,6 +3,7 @@
 #include "core/Money.h"
 #include "core/Refusal.h"
 #include "lists/ListQuery.h"
+#include "data/RowChecks.h"
 #include "data/SqlText.h"
 
 #include <QDate>
@@ -37,8 +38,8 @@ struct SideInfo {
 };
 const SideInfo& info(Side side);
 
-inline QString audited() { return QStringLiteral("已审核"); }
-inline QString unaudited() { return QStringLiteral("未审核"); }
+using RowChecks::audited;
+using RowChecks::unaudited;
 
 // An amount as typed in a money box of these windows: blanks around are ignored, "" and a lone
 // "-" stand for 0, more than two decimals are rounded to two with an exact half away from zero

@@ -8,20 +8,9 @@
 
 namespace Redemptions {
 
-QString audited() { return QStringLiteral("已审核"); }
-QString unaudited() { return QStringLiteral("未审核"); }
-
 namespace {
 
 Money money(const QVariant& v) { return Money::fromRaw(v.toLongLong()); }
-
-Outcome checkRows(const Dataset& ds, const QString& noRowsText) {
-    if (!ds.isOpen())
-        return Refusal::warning(QStringLiteral("数据表未打开，请先查询！"));
-    if (ds.isEmpty() || ds.currentRow() < 0)
-        return Refusal::warning(noRowsText);
-    return {};
-}
 
 // The member a record's points move on: the first one entered with the card.
 std::optional<qint64> memberRow(Database& db, const QString& card) {
@@ -154,16 +143,10 @@ Entry fromCurrentRow(const Dataset& ds) {
     return e;
 }
 
-Outcome checkModify(const Dataset& ds) {
-    if (Outcome r = checkRows(ds, QStringLiteral("没有数据可修改，请先查询！")))
-        return r;
-    if (ds.text(QStringLiteral("shbj")) == audited())
-        return Refusal::warning(QStringLiteral("审核数据不可修改，请先反审！"));
-    return {};
-}
+Outcome checkModify(const Dataset& ds) { return RowChecks::modifiable(ds); }
 
 Outcome checkReverseAudit(const Dataset& ds) {
-    return checkRows(ds, QStringLiteral("没有数据可反审，请先查询！"));
+    return RowChecks::current(ds, QStringLiteral("没有数据可反审，请先查询！"));
 }
 
 Outcome reverseAudit(Dataset& ds) {
@@ -196,7 +179,7 @@ Outcome reverseAudit(Dataset& ds) {
 }
 
 Outcome checkDelete(const Dataset& ds) {
-    return checkRows(ds, QStringLiteral("没有数据可删除，请先查询！"));
+    return RowChecks::current(ds, QStringLiteral("没有数据可删除，请先查询！"));
 }
 
 Totals totalsOf(const Dataset& ds) {

@@ -3,6 +3,7 @@
 #include "core/Money.h"
 #include "core/Refusal.h"
 #include "lists/ListQuery.h"
+#include "data/RowChecks.h"
 #include "data/SqlText.h"
 
 #include <QString>
@@ -21,8 +22,8 @@ class Dataset;
 namespace Redemptions {
 
 // "已审核" / "未审核"
-QString audited();
-QString unaudited();
+using RowChecks::audited;
+using RowChecks::unaudited;
 
 // The card lookup of the entry dialog: name and points of the member when exactly one member
 // has the card (none, or two or more: nothing).

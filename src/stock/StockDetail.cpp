@@ -3,6 +3,7 @@
 
 #include "data/Database.h"
 #include "data/DatasetWrites.h"
+#include "data/RowChecks.h"
 #include "masterdata/Products.h"
 #include "stock/StockMovements.h"
 
@@ -14,14 +15,6 @@ namespace StockDetail {
 namespace {
 
 Money number(const QString& text) { return Money::parse(text.trimmed()).value_or(Money()); }
-
-Outcome checkRows(const Dataset& sp, const QString& noRowsText) {
-    if (!sp.isOpen())
-        return Refusal::warning(QStringLiteral("数据表未打开，请先查询！"));
-    if (sp.isEmpty() || sp.currentRow() < 0)
-        return Refusal::warning(noRowsText);
-    return {};
-}
 
 // The stock key of a product row as the table holds it now (the grid may be older).
 std::optional<StockMovements::Key> keyOf(Database& db, qint64 id) {
@@ -69,7 +62,7 @@ QString valueTotalText(const MoneySum& value, const QString& STkcjg) {
 Outcome checkZero(const Dataset& sp, const QString& STkcsc) {
     if (!mayZero(STkcsc))
         return Refusal::warning(QStringLiteral("你无权归零库存！"));
-    return checkRows(sp, QStringLiteral("没有数据可归零，请先查询！"));
+    return RowChecks::current(sp, QStringLiteral("没有数据可归零，请先查询！"));
 }
 
 Outcome zeroShown(Dataset& sp, const QString& STkcsc) {
@@ -100,11 +93,11 @@ Outcome zeroShown(Dataset& sp, const QString& STkcsc) {
 }
 
 Outcome checkReplenish(const Dataset& sp) {
-    return checkRows(sp, QStringLiteral("没有数据可补货，请先查询！"));
+    return RowChecks::current(sp, QStringLiteral("没有数据可补货，请先查询！"));
 }
 
 Outcome checkConvert(const Dataset& sp) {
-    return checkRows(sp, QStringLiteral("没有数据可换算，请先查询！"));
+    return RowChecks::current(sp, QStringLiteral("没有数据可换算，请先查询！"));
 }
 
 Outcome replenish(Dataset& sp, const QString& quantity) {

@@ -10,9 +10,6 @@
 
 namespace StockLines {
 
-QString audited() { return QStringLiteral("已审核"); }
-QString unaudited() { return QStringLiteral("未审核"); }
-
 const Book& purchases() {
     static const Book b{QStringLiteral("cgfx"), QStringLiteral("ghs"),
                         QStringLiteral("厂商不可为空！"), Costing::Average, +1, true};
@@ -72,14 +69,6 @@ void writeFields(Dataset& ds, const Book& book, const Entry& e) {
     ds.setMoney(QStringLiteral("sl"), number(e.sl));
     ds.setMoney(QStringLiteral("je"), number(e.je));
     ds.setText(QStringLiteral("bz"), e.bz);
-}
-
-Outcome checkRows(const Dataset& ds, const QString& noRowsText) {
-    if (!ds.isOpen())
-        return Refusal::warning(QStringLiteral("数据表未打开，请先查询！"));
-    if (ds.isEmpty() || ds.currentRow() < 0)
-        return Refusal::warning(noRowsText);
-    return {};
 }
 
 } // namespace
@@ -171,7 +160,7 @@ Entry fromCurrentRow(const Dataset& ds, const Book& book) {
 }
 
 Outcome checkReverseAudit(const Dataset& ds) {
-    if (Outcome r = checkRows(ds, QStringLiteral("没有数据可反审，请先查询！")))
+    if (Outcome r = RowChecks::current(ds, QStringLiteral("没有数据可反审，请先查询！")))
         return r;
     if (ds.text(QStringLiteral("shbj")) == unaudited())
         return Refusal::warning(QStringLiteral("数据已经反审！"));
@@ -202,13 +191,7 @@ Outcome reverseAudit(Dataset& ds, const Book& book) {
     return {};
 }
 
-Outcome checkModify(const Dataset& ds) {
-    if (Outcome r = checkRows(ds, QStringLiteral("没有数据可修改，请先查询！")))
-        return r;
-    if (ds.text(QStringLiteral("shbj")) == audited())
-        return Refusal::warning(QStringLiteral("审核数据不可修改，请先反审！"));
-    return {};
-}
+Outcome checkModify(const Dataset& ds) { return RowChecks::modifiable(ds); }
 
 Totals totalsOf(const Dataset& ds) {
     return {ds.total(QStringLiteral("sl")), ds.total(QStringLiteral("je"))};

@@ -3,6 +3,7 @@
 #include "core/Money.h"
 #include "core/Refusal.h"
 #include "lists/ListQuery.h"
+#include "data/RowChecks.h"
 #include "data/SqlText.h"
 
 #include <QString>
@@ -19,8 +20,8 @@ class Dataset;
 namespace StockLines {
 
 // "已审核" / "未审核"
-QString audited();
-QString unaudited();
+using RowChecks::audited;
+using RowChecks::unaudited;
 
 enum class Costing { Average, Fixed };
 
