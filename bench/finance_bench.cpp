@@ -13,6 +13,7 @@
 //
 //   finance-bench [--rows N] [--payments N] [--reps N]
 
+#include "BenchTiming.h"
 #include "core/Clock.h"
 #include "core/Money.h"
 #include "data/DM1.h"
@@ -38,12 +39,6 @@ namespace {
 
 using WallClock = std::chrono::steady_clock;
 
-double cpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
-}
-
 struct Time {
     double cpu = 0;
     double wall = 0;
@@ -54,11 +49,6 @@ Time measure(const std::function<void()>& f) {
     const auto w0 = WallClock::now();
     f();
     return {cpuMs() - c0, std::chrono::duration<double, std::milli>(WallClock::now() - w0).count()};
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 void check(int rc, int expected, sqlite3* db) {

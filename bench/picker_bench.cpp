@@ -11,6 +11,7 @@
 //
 // --keep DIR reuses the database in DIR (generating it there first when there is none).
 
+#include "BenchTiming.h"
 #include "core/Money.h"
 #include "data/DM1.h"
 #include "data/Database.h"
@@ -36,17 +37,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
-
-// CPU time of this thread: what a keystroke costs, whatever else the machine is running.
-double cpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
-}
 
 struct Words {
     std::vector<const char*> brands{"康师傅", "统一", "蒙牛", "伊利", "农夫山泉", "可口可乐",
@@ -144,11 +134,6 @@ struct Keystroke {
     QString beforeName, beforeCode; // the boxes before the keystroke
     QString name, code;             // and after it
 };
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 } // namespace
 

@@ -14,6 +14,7 @@
 //
 //   salesdetail-bench [--sales N] [--reps N] [--keep DIR]
 
+#include "BenchTiming.h"
 #include "core/OperatorSession.h"
 #include "data/DM1.h"
 #include "data/Database.h"
@@ -40,16 +41,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double msSince(Clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
-
-double cpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
-}
-
 // Runs the viewport's paint itself to note when the first paint after arm() ended.
 class PaintClock : public QObject {
 public:
@@ -69,11 +60,6 @@ private:
     double m_done = 0;
     bool m_inside = false;
 };
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 void generate(Database& db, int lines) {
     static const char* brands[] = {"康师傅", "统一", "蒙牛", "伊利", "农夫山泉", "可口可乐",
