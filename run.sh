@@ -4,7 +4,8 @@
 cd "$(dirname "$0")"
 source scripts/setup.sh
 shop_install_missing
-shop_build
+# Only the program and its tools: the tests are test.sh's.
+shop_build shop
 ./build/bin/shop-initdb build/bin
 if [[ -z "${DISPLAY:-}" ]]; then
   echo "No display: starting the program under xvfb-run (a virtual display nobody can see)."

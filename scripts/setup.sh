@@ -1,14 +1,20 @@
 # Sourced by run.sh and test.sh: installs what is missing (Debian 12, as root) and builds.
 set -euo pipefail
 
+# What the program needs to build and run.
 SHOP_PACKAGES=(
   g++ cmake ninja-build pkgconf
   qt6-base-dev libqt6sql6-sqlite qt6-translations-l10n libgl-dev
   libsqlite3-dev libsodium-dev libxlsxwriter-dev zlib1g-dev libfreexl-dev libzip-dev
   fonts-noto-cjk
-  xvfb xauth poppler-utils
+  xvfb xauth
+)
+# What only the tests need on top (printed pages are read back as text and pictures).
+SHOP_TEST_PACKAGES=(
+  poppler-utils
 )
 
+# shop_install_missing [PACKAGE...]: the program's packages and the ones named, those not installed.
 shop_install_missing() {
   local missing=()
   for p in "${SHOP_PACKAGES[@]}" "$@"; do
@@ -23,8 +29,11 @@ shop_install_missing() {
   fi
 }
 
+# shop_build [TARGET...]: configures the build folder and builds the targets named, or everything.
 shop_build() {
   local dir=${SHOP_BUILD_DIR:-build}
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$dir" --parallel "$(nproc)"
+  local targets=()
+  for t in "$@"; do targets+=(--target "$t"); done
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$dir" --parallel "$(nproc)" "${targets[@]}"
 }
