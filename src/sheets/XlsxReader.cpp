@@ -162,33 +162,6 @@ bool isBuiltInDateFormat(int id) {
            (id >= 50 && id <= 58);
 }
 
-// A custom format shows a date when, outside quoted text, [colour] blocks and escaped characters,
-// it has a year or day code, or a month code without hours or seconds beside it.
-bool isDateFormatCode(QStringView code) {
-    bool year = false, day = false, month = false, time = false;
-    for (qsizetype i = 0; i < code.size(); ++i) {
-        const QChar c = code[i].toLower();
-        if (c == u'"') {
-            while (++i < code.size() && code[i] != u'"') {
-            }
-        } else if (c == u'[') {
-            while (++i < code.size() && code[i] != u']') {
-            }
-        } else if (c == u'\\' || c == u'_' || c == u'*') {
-            ++i;
-        } else if (c == u'y' || c == u'e') {
-            year = true;
-        } else if (c == u'd') {
-            day = true;
-        } else if (c == u'm') {
-            month = true;
-        } else if (c == u'h' || c == u's') {
-            time = true;
-        }
-    }
-    return year || day || (month && !time);
-}
-
 // A serial day number of a date cell; invalid when it lies outside 1900..9999.
 QDate dateFromSerial(double serial, bool date1904) {
     if (!(serial >= 1 && serial < 2958466))
@@ -240,6 +213,60 @@ bool isPlainIndex(QStringView v) {
 }
 
 } // namespace
+
+bool XlsxReader::isDateFormatCode(QStringView code) {
+    // Only the first section counts: it is the one a date's positive serial number is shown with.
+    bool year = false, day = false, month = false, time = false;
+    auto startsWith = [&](qsizetype i, QLatin1String word) {
+        return code.mid(i).startsWith(word, Qt::CaseInsensitive);
+    };
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar c = code[i].toLower();
+        if (c == u';') {
+            break;
+        } else if (c == u'"') {
+            while (++i < code.size() && code[i] != u'"') {
+            }
+        } else if (c == u'[') {
+            // Colours, locales and conditions are no codes; [h] [mm] [ss] are elapsed time.
+            const qsizetype close = code.indexOf(u']', i + 1);
+            const QStringView inside = code.mid(i + 1, close < 0 ? -1 : close - i - 1);
+            bool elapsed = !inside.isEmpty();
+            for (QChar e : inside)
+                elapsed = elapsed && QStringView(u"hHmMsS").contains(e) && e.toLower() == inside[0].toLower();
+            time = time || elapsed;
+            if (close < 0)
+                break;
+            i = close;
+        } else if (c == u'\\' || c == u'_' || c == u'*') {
+            ++i; // an escaped character, the width of a character, a fill character
+        } else if (startsWith(i, QLatin1String("general"))) {
+            i += 6;
+        } else if (startsWith(i, QLatin1String("am/pm"))) {
+            time = true;
+            i += 4;
+        } else if (startsWith(i, QLatin1String("a/p"))) {
+            time = true;
+            i += 2;
+        } else if (c == u'e') {
+            // E+ and E- are a scientific exponent; a lone e is the era's year.
+            if (i + 1 < code.size() && (code[i + 1] == u'+' || code[i + 1] == u'-'))
+                ++i;
+            else
+                year = true;
+        } else if (c == u'y') {
+            year = true;
+        } else if (c == u'd') {
+            day = true;
+        } else if (c == u'm') {
+            month = true;
+        } else if (c == u'h' || c == u's') {
+            time = true;
+        }
+    }
+    // m beside h or s is minutes; a time of day alone is no date.
+    return year || day || (month && !time);
+}
 
 void XlsxReader::ZipCloser::operator()(zip* z) const {
     if (z)
@@ -335,7 +362,7 @@ bool XlsxReader::readStyles(QString* error) {
         if (x.isStartElement()) {
             if (x.name() == u"numFmt")
                 customDates.insert(x.attributes().value(QLatin1String("numFmtId")).toInt(),
-                                   isDateFormatCode(x.attributes().value(QLatin1String("formatCode"))));
+                                   XlsxReader::isDateFormatCode(x.attributes().value(QLatin1String("formatCode"))));
             else if (x.name() == u"cellXfs")
                 inCellXfs = true;
             else if (x.name() == u"xf" && inCellXfs) {

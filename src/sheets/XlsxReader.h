@@ -55,6 +55,12 @@ public:
     QByteArray entry(const QString& name, QString* error = nullptr) const;
     QStringList entryNames() const;
 
+    // Whether a custom number format code shows a calendar date: by its y, d, e (the era's year)
+    // or m codes outside quoted text, [colour], [$-locale] and [condition] blocks, escaped
+    // characters and the word General. m beside h, s or an elapsed [h] [mm] [ss] is minutes, and a
+    // time of day alone is no date.
+    static bool isDateFormatCode(QStringView code);
+
 private:
     bool readStyles(QString* error);
     bool readSharedStrings(QString* error);

@@ -1,4 +1,5 @@
 #include "sheets/SpreadsheetImport.h"
+#include "sheets/XlsxReader.h"
 #include "sheets/ui/TFdr1.h"
 #include "data/DM1.h"
 #include "support/MessageRecorder.h"
@@ -433,6 +434,88 @@ private Q_SLOTS:
         QCOMPARE(r.added, 1);
         QCOMPARE(t.db().scalar(QStringLiteral("select %1 from %2 order by id desc limit 1").arg(field, table)).toString(),
                  stored);
+    }
+
+    void dateFormatCodes_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("date");
+        // Number formats as spreadsheet programs write them.
+        QTest::newRow("General") << "General" << false;
+        QTest::newRow("locale General") << "[$-804]General" << false;
+        QTest::newRow("Chinese General") << "G/通用格式" << false;
+        QTest::newRow("text @") << "@" << false;
+        QTest::newRow("0.00 with a space's width") << "0.00_ " << false;
+        QTest::newRow("scientific") << "0.00E+00" << false;
+        QTest::newRow("scientific, small exponent") << "##0.0e-0" << false;
+        QTest::newRow("grouped") << "#,##0.00" << false;
+        QTest::newRow("currency, red negatives") << "\"¥\"#,##0.00;[Red]\"¥\"-#,##0.00" << false;
+        QTest::newRow("condition") << "[>=100]0;[Red]0.00" << false;
+        QTest::newRow("escaped letters and fill") << "0\\d\\a\\y*m_s" << false;
+        QTest::newRow("quoted letters") << "0\" days \"" << false;
+        QTest::newRow("text section only") << ";;;@" << false;
+        QTest::newRow("time of day") << "h:mm:ss" << false;
+        QTest::newRow("minutes and seconds") << "mm:ss" << false;
+        QTest::newRow("elapsed hours") << "[h]:mm" << false;
+        QTest::newRow("elapsed minutes") << "[mm]:ss" << false;
+        QTest::newRow("12-hour clock") << "h:mm AM/PM" << false;
+        QTest::newRow("yyyy/m/d") << "yyyy/m/d" << true;
+        QTest::newRow("yyyy/m/d;@") << "yyyy/m/d;@" << true;
+        QTest::newRow("Chinese date") << "[$-804]yyyy\"年\"m\"月\"d\"日\"" << true;
+        QTest::newRow("Chinese date, escaped") << "[$-804]yyyy\\年m\\月d\\日" << true;
+        QTest::newRow("date and time") << "m/d/yy h:mm" << true;
+        QTest::newRow("dashes escaped") << "yyyy\\-mm\\-dd" << true;
+        QTest::newRow("month and year") << "mmm-yy" << true;
+        QTest::newRow("month alone") << "mmmm" << true;
+        QTest::newRow("day alone") << "dddd" << true;
+        QTest::newRow("era year") << "[$-411]ge.m.d" << true;
+        QTest::newRow("red date") << "[Red]yyyy-mm-dd" << true;
+    }
+
+    void dateFormatCodes() {
+        QFETCH(QString, code);
+        QFETCH(bool, date);
+        QCOMPARE(XlsxReader::isDateFormatCode(code), date);
+    }
+
+    void sheetsSavedByLibreOfficeImportTheirValues_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("rows");
+        // Saved by LibreOffice Calc (make-fixtures.py beside them): plain numbers in its "General",
+        // money as #,##0.00 and 0.00E+00, a code as a 13-digit number and one as @ text, dates
+        // as yyyy/m/d and [$-804]yyyy年m月d日, Chinese text.
+        const QString products = QStringLiteral("select lb, txm, ppgg, dw, jj, xj, kcsl, kcjg, kcje, slt, jet, jfjs, ms, bz, ztbj "
+                                                "from sp order by id");
+        const QStringList productRows{
+            "饮料|6901234567890|可口可乐 500毫升|瓶|440700|525000|1200000|440700|52884000|1000|0|10000|碳酸饮料，冷藏|2024-01-02|0",
+            "零食|0012345678905|小店薯片（原味）|袋|33000|45000|2500|33000|8250|0|500|10000|膨化食品|2024-12-31|1"};
+        const QString members = QStringLiteral("select bm, mc, xb, dj, zk, zjf, zxf, zj, yb, csrq, lxdh, lxdz, bz, kkrq, ztbj "
+                                               "from kh where bm <> '0' order by id");
+        const QStringList memberRows{"8001|张三|男|普通会员|9500|1200000|34567800||100000|19810205|13800138000|北京市朝阳区||2024-01-02|1"};
+        QTest::newRow("products .xlsx") << "商品资料.xlsx" << "sp" << products << productRows;
+        QTest::newRow("products .xls") << "商品资料.xls" << "sp" << products << productRows;
+        QTest::newRow("members .xlsx") << "会员资料.xlsx" << "kh" << members << memberRows;
+        QTest::newRow("members .xls") << "会员资料.xls" << "kh" << members << memberRows;
+    }
+
+    void sheetsSavedByLibreOfficeImportTheirValues() {
+        QFETCH(QString, file);
+        QFETCH(QString, table);
+        QFETCH(QString, query);
+        QFETCH(QStringList, rows);
+        TestDatabase t;
+        const auto r = SpreadsheetImport::importFile(
+            t.db(), table, QStringLiteral(SHOP_TESTS_SOURCE_DIR "/sheets/libreoffice/") + file);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QStringList stored;
+        for (const QVariantList& row : t.db().rows(query)) {
+            QStringList fields;
+            for (const QVariant& v : row)
+                fields << v.toString();
+            stored << fields.join(u'|');
+        }
+        QCOMPARE(stored, rows);
     }
 
     void xlsThatOverrunsTheLibraryFailsAlone() {
