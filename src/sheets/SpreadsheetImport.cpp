@@ -402,38 +402,46 @@ bool isBlank(const QList<SheetCell>& row) {
     return true;
 }
 
-Result importRows(Database& db, const Layout& lay, const QString& path) {
-    Result result;
-    const Schema::Table* schema = Schema::table(lay.table);
+struct Fields {
+    QStringList names;
     QList<bool> isMoney;
-    QStringList fields;
     int uniqueIndex = -1;
+};
+
+Fields fieldsOf(const Layout& lay) {
+    Fields out;
+    const Schema::Table* schema = Schema::table(lay.table);
     for (int i = 0; i < lay.columns.size(); ++i) {
         const Column& c = lay.columns[i];
-        fields << c.field;
+        out.names << c.field;
         const Schema::Field* f = schema ? schema->field(c.field) : nullptr;
-        isMoney << (f && f->kind == Schema::Kind::Money);
+        out.isMoney << (f && f->kind == Schema::Kind::Money);
         if (c.field == lay.uniqueField)
-            uniqueIndex = i;
+            out.uniqueIndex = i;
     }
-    const QString sql = QStringLiteral("insert into %1 (%2) values(%3)")
-                            .arg(lay.table, fields.join(u','),
-                                 QStringList(fields.size(), QStringLiteral("?")).join(u','));
+    return out;
+}
 
-    QSet<QString> present;
-    if (uniqueIndex >= 0)
-        for (const QVariantList& r :
-             db.rows(QStringLiteral("select %1 from %2").arg(lay.uniqueField, lay.table)))
-            if (!r.value(0).isNull())
-                present.insert(r.value(0).toString());
+// The values of one row in the buffer: a tag byte each, then the money's ten-thousandths or the
+// text's UTF-8 length and bytes.
+enum Tag : char { Null = 0, MoneyValue = 1, Text = 2 };
 
-    // Rows are written as they are read, inside one transaction: any failure, in the file or in
-    // a row, rolls every one of them back.
-    Transaction tx(db);
+Result readRowsChecked(const Layout& lay, const QString& path, QSet<QString> present, QByteArray& values,
+                       const std::function<bool(int)>& progress) {
+    Result result;
+    const Fields f = fieldsOf(lay);
     QList<int> at; // where each template column stands in the sheet
     bool sawRow = false;
+    int rowsRead = 0;
     QString stop; // why a row stopped the reading
+    QStringList texts(f.names.size());
+    QList<qint64> amounts(f.names.size());
     auto onRow = [&](int row, const QList<SheetCell>& cells) {
+        ++rowsRead;
+        if (progress && !progress(rowsRead)) {
+            result.cancelled = true;
+            return false;
+        }
         if (!sawRow) {
             sawRow = true;
             // The titles are row 1; a sheet whose first filled row is later has none.
@@ -458,38 +466,50 @@ Result importRows(Database& db, const Layout& lay, const QString& path) {
         }
         if (isBlank(cells))
             return true;
-        QVariantList v;
-        v.reserve(fields.size());
-        for (int i = 0; i < fields.size(); ++i) {
+        for (int i = 0; i < f.names.size(); ++i) {
             const Column& column = lay.columns[i];
-            const QString cell = at[i] < cells.size() ? cellText(cells[at[i]], column, isMoney[i]) : QString();
-            if (isMoney[i]) {
+            const QString cell = at[i] < cells.size() ? cellText(cells[at[i]], column, f.isMoney[i]) : QString();
+            if (f.isMoney[i]) {
                 const QString text = cell.trimmed().isEmpty() ? column.whenEmpty : cell;
                 const auto m = Money::parse(text);
                 if (!m) {
                     stop = QStringLiteral("第%1行“%2”不是有效的数值：%3").arg(row).arg(column.caption, cell);
                     return false;
                 }
-                v << QVariant::fromValue(*m);
+                amounts[i] = m->raw();
             } else {
-                v << (cell.isEmpty() ? QVariant() : QVariant(cell));
+                texts[i] = cell;
             }
         }
-        if (uniqueIndex >= 0) {
-            const QVariant key = v[uniqueIndex];
-            if (key.isNull() || present.contains(key.toString())) {
+        if (f.uniqueIndex >= 0) {
+            const QString& key = texts[f.uniqueIndex];
+            if (key.isEmpty() || present.contains(key)) {
                 ++result.skipped;
                 return true;
             }
-            present.insert(key.toString());
+            present.insert(key);
         }
-        db.exec(sql, v);
+        for (int i = 0; i < f.names.size(); ++i) {
+            if (f.isMoney[i]) {
+                values.append(char(MoneyValue));
+                values.append(reinterpret_cast<const char*>(&amounts[i]), sizeof(qint64));
+            } else if (texts[i].isEmpty()) {
+                values.append(char(Null));
+            } else {
+                const QByteArray utf8 = texts[i].toUtf8();
+                const quint32 n = quint32(utf8.size());
+                values.append(char(Text));
+                values.append(reinterpret_cast<const char*>(&n), sizeof n);
+                values.append(utf8);
+            }
+        }
         ++result.added;
         return true;
     };
     QString why;
     if (!readSheet(path, onRow, &why)) {
-        result.error = stop.isEmpty() ? why : stop;
+        if (!result.cancelled)
+            result.error = stop.isEmpty() ? why : stop;
         result.added = result.skipped = 0;
         return result;
     }
@@ -501,8 +521,25 @@ Result importRows(Database& db, const Layout& lay, const QString& path) {
         result.error = QStringLiteral("工作表中没有数据");
         return result;
     }
-    tx.commit();
     result.ok = true;
+    return result;
+}
+
+// Runs a step of the import so that nothing leaves it: the transaction has rolled back by the
+// time any of these arrive.
+template <typename F> Result guarded(F&& step) {
+    Result result;
+    try {
+        return step();
+    } catch (const DbError& e) {
+        result.error = e.message();
+    } catch (const std::bad_alloc&) {
+        result.error = QStringLiteral("内存不足，无法导入这个文件");
+    } catch (const std::exception& e) {
+        result.error = QString::fromUtf8(e.what());
+    } catch (...) {
+        result.error = QStringLiteral("导入时发生未知错误");
+    }
     return result;
 }
 } // namespace
@@ -555,25 +592,113 @@ bool readSheet(const QString& path, QList<QStringList>* rows, QString* error) {
     return ok;
 }
 
-Result importFile(Database& db, const QString& table, const QString& path) {
-    Result result;
+class CheckedRowsAccess {
+public:
+    static QString& table(CheckedRows& r) { return r.m_table; }
+    static QByteArray& values(CheckedRows& r) { return r.m_values; }
+    static int& count(CheckedRows& r) { return r.m_count; }
+    static const QString& table(const CheckedRows& r) { return r.m_table; }
+    static const QByteArray& values(const CheckedRows& r) { return r.m_values; }
+};
+
+QSet<QString> presentKeys(Database& db, const QString& table) {
+    QSet<QString> present;
+    const Layout* lay = layout(table);
+    if (!lay || lay->uniqueField.isEmpty())
+        return present;
+    for (const QVariantList& r : db.rows(QStringLiteral("select %1 from %2").arg(lay->uniqueField, lay->table)))
+        if (!r.value(0).isNull())
+            present.insert(r.value(0).toString());
+    return present;
+}
+
+Result readChecked(const QString& table, const QString& path, const QSet<QString>& present, CheckedRows* out,
+                   const std::function<bool(int)>& progress) {
+    out->clear();
     const Layout* lay = layout(table);
     if (!lay) {
+        Result result;
         result.error = QStringLiteral("该资料不支持导入");
         return result;
     }
-    // Nothing may leave: the transaction has rolled back by the time any of these arrive.
-    try {
-        return importRows(db, *lay, path);
-    } catch (const DbError& e) {
-        result.error = e.message();
-    } catch (const std::bad_alloc&) {
-        result.error = QStringLiteral("内存不足，无法导入这个文件");
-    } catch (const std::exception& e) {
-        result.error = QString::fromUtf8(e.what());
-    } catch (...) {
-        result.error = QStringLiteral("导入时发生未知错误");
+    Result result = guarded([&] {
+        return readRowsChecked(*lay, path, present, CheckedRowsAccess::values(*out), progress);
+    });
+    if (!result.ok) {
+        out->clear();
+        result.added = result.skipped = 0;
+        return result;
     }
+    CheckedRowsAccess::table(*out) = table;
+    CheckedRowsAccess::count(*out) = result.added;
+    return result;
+}
+
+Result appendChecked(Database& db, const CheckedRows& rows) {
+    const Layout* lay = layout(CheckedRowsAccess::table(rows));
+    if (!lay) {
+        Result result;
+        result.error = QStringLiteral("该资料不支持导入");
+        return result;
+    }
+    return guarded([&] {
+        Result result;
+        const Fields f = fieldsOf(*lay);
+        const QString sql = QStringLiteral("insert into %1 (%2) values(%3)")
+                                .arg(lay->table, f.names.join(u','),
+                                     QStringList(f.names.size(), QStringLiteral("?")).join(u','));
+        const QByteArray& values = CheckedRowsAccess::values(rows);
+        const char* p = values.constData();
+        const char* const end = p + values.size();
+        QVariantList v;
+        Transaction tx(db);
+        for (int row = 0; row < rows.count(); ++row) {
+            v.clear();
+            for (int i = 0; i < f.names.size(); ++i) {
+                Q_ASSERT(p < end);
+                const char tag = *p++;
+                if (tag == MoneyValue) {
+                    qint64 raw;
+                    std::memcpy(&raw, p, sizeof raw);
+                    p += sizeof raw;
+                    v << QVariant::fromValue(Money::fromRaw(raw));
+                } else if (tag == Text) {
+                    quint32 n;
+                    std::memcpy(&n, p, sizeof n);
+                    p += sizeof n;
+                    v << QVariant(QString::fromUtf8(p, qsizetype(n)));
+                    p += n;
+                } else {
+                    v << QVariant();
+                }
+            }
+            db.exec(sql, v);
+            ++result.added;
+        }
+        tx.commit();
+        result.ok = true;
+        return result;
+    });
+}
+
+Result importFile(Database& db, const QString& table, const QString& path) {
+    QSet<QString> present;
+    Result result = guarded([&] {
+        present = presentKeys(db, table);
+        Result r;
+        r.ok = true;
+        return r;
+    });
+    if (!result.ok)
+        return result;
+    CheckedRows rows;
+    result = readChecked(table, path, present, &rows);
+    if (!result.ok)
+        return result;
+    const int skipped = result.skipped;
+    result = appendChecked(db, rows);
+    if (result.ok)
+        result.skipped = skipped;
     return result;
 }
 

@@ -2,9 +2,13 @@
 
 #include "sheets/SheetCell.h"
 
+#include <QByteArray>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class Database;
 
@@ -38,19 +42,50 @@ const Layout* layout(const QString& table);
 
 struct Result {
     bool ok = false;
+    bool cancelled = false; // the reading was stopped by its progress callback
     int added = 0;
     int skipped = 0;
     QString error; // why nothing was imported (Chinese, for the user)
 };
 
-// Reads the file and appends its rows in one transaction, row by row as the sheet is read, so
-// memory follows one row, not the sheet. Never throws: a file that is not a spreadsheet, a missing
-// sheet or column, a number column holding text, a damaged file, an empty sheet, and any failure
-// on the way (also running out of memory) give ok = false with the reason, and nothing is written.
+// The rows of a sheet, read and checked, ready to append: field values packed in one buffer
+// (about the size of their text), so a large sheet costs little more than its cells.
+class CheckedRows {
+public:
+    int count() const { return m_count; }
+    void clear() { *this = CheckedRows(); }
+
+private:
+    friend class CheckedRowsAccess;
+    QString m_table;
+    QByteArray m_values;
+    int m_count = 0;
+};
+
+// Reads the file and appends its rows in one transaction: presentKeys, readChecked and
+// appendChecked in turn. Never throws: a file that is not a spreadsheet, a missing sheet or
+// column, a number column holding text, a damaged file, an empty sheet, and any failure on the
+// way (also running out of memory) give ok = false with the reason, and nothing is written.
 //
 // Number cells read as the plain decimal they hold (text cells in a number column may use an
 // exponent, "1.5E3"); text cells stay as typed; a date cell becomes the date text of its field.
 Result importFile(Database& db, const QString& table, const QString& path);
+
+// The values of the table's unique field that are already in the table (supplier names, member
+// card numbers); empty for tables without one. Throws DbError.
+QSet<QString> presentKeys(Database& db, const QString& table);
+
+// Reads and checks the sheet without touching any database, so it may run on a thread of its own:
+// rows whose unique value is in `present` (or on an earlier row) are counted as skipped, the
+// others land in `out`. `progress`, when given, is called with the number of rows read so far;
+// returning false stops the reading (cancelled, not ok). Never throws; ok = false with the reason
+// (the row and column for a bad cell) on any failure, and `out` is then empty.
+Result readChecked(const QString& table, const QString& path, const QSet<QString>& present,
+                   CheckedRows* out, const std::function<bool(int rowsRead)>& progress = {});
+
+// Appends checked rows in one transaction; every row or, on any failure (ok = false with the
+// engine's reason), none. Never throws.
+Result appendChecked(Database& db, const CheckedRows& rows);
 
 // Streams the cells of the sheet named "Sheet1" (.xls or .xlsx) to `onRow`. False with a reason
 // when the file cannot be read or is damaged; false with the reason untouched when `onRow` stopped.

@@ -6,7 +6,10 @@
 #include "support/TestDatabase.h"
 #include "support/XlsWriter.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QLabel>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -577,6 +580,58 @@ private Q_SLOTS:
         QCOMPARE(messages.boxes.last().caption, QStringLiteral("警告"));
         QVERIFY(!again.imported());
         QVERIFY(t.dm().AQghs1->isOpen());
+    }
+
+    void dialogReadsApartWithProgress_data() {
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("取消 writes nothing") << true << QStringLiteral("导入已取消，没有写入任何数据。");
+        QTest::newRow("a bad cell in the last row names it")
+            << false << QStringLiteral("批量导入失败!\n第150002行“会员折扣”不是有效的数值：九折");
+    }
+
+    void dialogReadsApartWithProgress() {
+        QFETCH(bool, cancel);
+        QFETCH(QString, message);
+        TestDatabase t;
+        MessageRecorder messages;
+        QTemporaryDir dir;
+        // 150,000 members: long enough to read that the progress dialog shows.
+        const QString file = dir.filePath(QStringLiteral("会员.xlsx"));
+        QByteArray rows = titleRow(QStringLiteral("kh"));
+        const int last = 150002;
+        for (int r = 2; r <= last; ++r) {
+            const QByteArray n = QByteArray::number(r);
+            rows += "<row r=\"" + n + "\">" + inlineCell("A" + n, QString::number(100000 + r));
+            if (r == last)
+                rows += inlineCell("E" + n, QStringLiteral("九折"));
+            rows += "</row>";
+        }
+        QVERIFY(writeXlsxParts(file, rows));
+        t.dm().AQkh1->open();
+
+        TFdr1 dialog(t.dm(), QStringLiteral("导入会员资料"), QStringLiteral("kh"), QString());
+        dialog.findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(file);
+        QString progressText;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String("WorkProgressDialog") && w->isVisible()) {
+                    watch.stop();
+                    QCOMPARE(w->windowTitle(), QStringLiteral("导入会员资料"));
+                    progressText = w->findChild<QLabel*>(QStringLiteral("ProgressLabel"))->text();
+                    if (cancel)
+                        w->findChild<QPushButton*>(QStringLiteral("CancelButton"))->click();
+                }
+        });
+        watch.start(20);
+        dialog.findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+        QVERIFY2(progressText.startsWith(QStringLiteral("已读取 ")), qPrintable(progressText));
+        QCOMPARE(messages.lastText(), message);
+        QVERIFY(!dialog.imported());
+        QCOMPARE(count(t.db(), "kh"), 1);
+        QVERIFY(t.dm().AQkh1->isOpen());
+        QCOMPARE(t.dm().AQkh1->count(), 1);
     }
 
     void templatesCarryTheColumnTitles() {

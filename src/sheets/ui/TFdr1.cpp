@@ -5,6 +5,7 @@
 #include "data/ui/EntryForm.h"
 #include "data/ui/Keyboard.h"
 #include "data/ui/Messages.h"
+#include "data/ui/WorkWithProgress.h"
 #include "sheets/SpreadsheetImport.h"
 
 #include <QApplication>
@@ -115,13 +116,44 @@ void TFdr1::importNow() {
         m_source->setFocus();
         return;
     }
-    Dataset* ds = m_dm.dataset(QStringLiteral("AQ") + m_table + QStringLiteral("1"));
-    if (ds)
-        ds->close();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const SpreadsheetImport::Result r =
-        SpreadsheetImport::importFile(m_dm.db(), m_table, QDir::fromNativeSeparators(path));
-    QApplication::restoreOverrideCursor();
+    // The sheet is read and checked on a thread of its own, the window showing the rows read;
+    // the rows are written afterwards on this thread, which owns the connection, in one
+    // transaction. 取消 stops the reading, so nothing is written.
+    SpreadsheetImport::Result r;
+    QSet<QString> present;
+    try {
+        present = SpreadsheetImport::presentKeys(m_dm.db(), m_table);
+    } catch (const DbError& e) {
+        r.error = e.message();
+    }
+    SpreadsheetImport::CheckedRows rows;
+    if (r.error.isEmpty()) {
+        const QString file = QDir::fromNativeSeparators(path);
+        const WorkOutcome outcome =
+            runWithProgress(this, windowTitle(), QStringLiteral("已读取 %1 行"), [&](WorkProgress& progress) {
+                r = SpreadsheetImport::readChecked(m_table, file, present, &rows, [&progress](int rowsRead) {
+                    progress.setDone(rowsRead);
+                    return !progress.cancelled();
+                });
+            });
+        if (outcome == WorkOutcome::Cancelled) {
+            resetDataset();
+            Messages::information(this, QStringLiteral("导入已取消，没有写入任何数据。"));
+            m_source->setFocus();
+            return;
+        }
+    }
+    if (r.ok) {
+        const int skipped = r.skipped;
+        Dataset* ds = m_dm.dataset(QStringLiteral("AQ") + m_table + QStringLiteral("1"));
+        if (ds)
+            ds->close();
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        r = SpreadsheetImport::appendChecked(m_dm.db(), rows);
+        QApplication::restoreOverrideCursor();
+        r.skipped = skipped;
+        rows.clear();
+    }
     resetDataset();
     if (r.ok) {
         m_imported = true;
