@@ -427,7 +427,7 @@ Fields fieldsOf(const Layout& lay) {
 enum Tag : char { Null = 0, MoneyValue = 1, Text = 2 };
 
 Result readRowsChecked(const Layout& lay, const QString& path, QSet<QString> present, QByteArray& values,
-                       const std::function<bool(int)>& progress) {
+                       const std::function<bool(int)>& progress, qint64 maxBytes) {
     Result result;
     const Fields f = fieldsOf(lay);
     QList<int> at; // where each template column stands in the sheet
@@ -502,6 +502,10 @@ Result readRowsChecked(const Layout& lay, const QString& path, QSet<QString> pre
                 values.append(reinterpret_cast<const char*>(&n), sizeof n);
                 values.append(utf8);
             }
+        }
+        if (values.size() > maxBytes) {
+            stop = QStringLiteral("电子表格文件过大：到第%1行，数据已超过 %2 MB").arg(row).arg(maxBytes >> 20);
+            return false;
         }
         ++result.added;
         return true;
@@ -613,7 +617,7 @@ QSet<QString> presentKeys(Database& db, const QString& table) {
 }
 
 Result readChecked(const QString& table, const QString& path, const QSet<QString>& present, CheckedRows* out,
-                   const std::function<bool(int)>& progress) {
+                   const std::function<bool(int)>& progress, qint64 maxBytes) {
     out->clear();
     const Layout* lay = layout(table);
     if (!lay) {
@@ -622,7 +626,7 @@ Result readChecked(const QString& table, const QString& path, const QSet<QString
         return result;
     }
     Result result = guarded([&] {
-        return readRowsChecked(*lay, path, present, CheckedRowsAccess::values(*out), progress);
+        return readRowsChecked(*lay, path, present, CheckedRowsAccess::values(*out), progress, maxBytes);
     });
     if (!result.ok) {
         out->clear();

@@ -75,13 +75,20 @@ Result importFile(Database& db, const QString& table, const QString& path);
 // card numbers); empty for tables without one. Throws DbError.
 QSet<QString> presentKeys(Database& db, const QString& table);
 
+// The packed rows of one import take at most this much memory: a sheet within the reader's own
+// limits can still repeat one long shared string in a million cells. The largest sheet a shop
+// fills (1,048,576 rows of the template's columns) needs about a third of it.
+constexpr qint64 MaxCheckedBytes = qint64(1) << 30;
+
 // Reads and checks the sheet without touching any database, so it may run on a thread of its own:
 // rows whose unique value is in `present` (or on an earlier row) are counted as skipped, the
 // others land in `out`. `progress`, when given, is called with the number of rows read so far;
 // returning false stops the reading (cancelled, not ok). Never throws; ok = false with the reason
-// (the row and column for a bad cell) on any failure, and `out` is then empty.
+// (the row and column for a bad cell, a sheet whose rows exceed `maxBytes`) on any failure, and
+// `out` is then empty.
 Result readChecked(const QString& table, const QString& path, const QSet<QString>& present,
-                   CheckedRows* out, const std::function<bool(int rowsRead)>& progress = {});
+                   CheckedRows* out, const std::function<bool(int rowsRead)>& progress = {},
+                   qint64 maxBytes = MaxCheckedBytes);
 
 // Appends checked rows in one transaction; every row or, on any failure (ok = false with the
 // engine's reason), none. Never throws.

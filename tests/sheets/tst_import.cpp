@@ -582,6 +582,28 @@ private Q_SLOTS:
         QVERIFY(t.dm().AQghs1->isOpen());
     }
 
+    void checkedRowsStayWithinTheirLimit() {
+        // One long shared string repeated row after row: small on disk, large once read.
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("商品.xlsx"));
+        QByteArray rows = titleRow(QStringLiteral("sp"));
+        const int name = columnOf(QStringLiteral("sp"), QStringLiteral("商品名称"));
+        for (int r = 2; r <= 201; ++r) {
+            const QByteArray n = QByteArray::number(r);
+            rows += "<row r=\"" + n + "\"><c r=\"" + columnLetters(name) + n + "\" t=\"s\"><v>0</v></c></row>";
+        }
+        QVERIFY(writeXlsxParts(file, rows, "<si><t>" + QByteArray(30000, 'x') + "</t></si>"));
+        SpreadsheetImport::CheckedRows checked;
+        auto r = SpreadsheetImport::readChecked(QStringLiteral("sp"), file, {}, &checked, {}, qint64(4) << 20);
+        QVERIFY(!r.ok);
+        QVERIFY2(r.error.startsWith(QStringLiteral("电子表格文件过大：到第")) && r.error.endsWith(QStringLiteral("超过 4 MB")),
+                 qPrintable(r.error));
+        QCOMPARE(checked.count(), 0);
+        r = SpreadsheetImport::readChecked(QStringLiteral("sp"), file, {}, &checked);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(checked.count(), 200);
+    }
+
     void dialogReadsApartWithProgress_data() {
         QTest::addColumn<bool>("cancel");
         QTest::addColumn<QString>("message");
