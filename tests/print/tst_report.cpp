@@ -49,16 +49,14 @@ Report purchaseReport(TestDatabase& t, int n) {
                                {QStringLiteral("7260"), QStringLiteral("25410")});
 }
 
-// The text of each page of a PDF, compatibility characters folded (the extractor may give a
-// radical for an ideograph of the same shape) and blanks removed.
+// The text of each page of a PDF, blanks removed.
 QStringList pdfPages(const QString& path) {
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
     if (!p.waitForFinished(60000) || p.exitCode() != 0)
         return {};
     QString text = QString::fromUtf8(p.readAllStandardOutput());
-    text = text.normalized(QString::NormalizationForm_KC);
-    text.remove(QRegularExpression(QStringLiteral("[ \\t\\r\\n]")));
+    text.remove(QRegularExpression(QStringLiteral("[ \\t\\r\\n\\x{3000}]")));
     QStringList pages = text.split(u'\f');
     if (!pages.isEmpty() && pages.last().isEmpty())
         pages.removeLast();
@@ -66,8 +64,9 @@ QStringList pdfPages(const QString& path) {
 }
 
 QString folded(const QString& s) {
-    QString t = s.normalized(QString::NormalizationForm_KC);
+    QString t = s;
     t.remove(u' ');
+    t.remove(QChar(0x3000));
     return t;
 }
 
@@ -111,6 +110,7 @@ private Q_SLOTS:
 
     void pdfCarriesHeadingsCaptionsTotalsAndPageNumbers();
     void pdfBlankColumnAndSpacedSummary();
+    void pdfTextIsWhatWasDrawn();
 
     // --- The preview window ----------------------------------------------------------------------
 
@@ -427,6 +427,37 @@ void TestReport::pdfBlankColumnAndSpacedSummary() {
     QVERIFY(!withoutGroup.contains(folded(QStringLiteral("分组"))));
     QVERIFY(!withoutGroup.contains(folded(QStringLiteral("张三"))));
     QVERIFY(withoutGroup.contains(folded(QStringLiteral("雪碧瓶25"))));
+}
+
+// Searching or copying the PDF gives the drawn characters, not the radicals of the same shape,
+// and the corrected file is still read without complaint.
+void TestReport::pdfTextIsWhatWasDrawn() {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is not installed");
+    TestDatabase t;
+    addPurchases(t, 3, QStringLiteral("口香糖（客户赠品）"));
+    Dataset& ds = *t.dm().AQcgfx1;
+    ds.open(SqlText({QStringLiteral("SELECT * FROM cgfx"), QStringLiteral("order by id")}, {}));
+    ReportDocument doc(Report::fromDataset(PrintForms::form(QStringLiteral("TFdycgfx1")), ds,
+                                           QStringLiteral("我的小店采购明细表"), {}));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("r.pdf"));
+    QVERIFY(renderPdf(doc, path));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(60000));
+    QCOMPARE(text.exitCode(), 0);
+    QCOMPARE(text.readAllStandardError(), QByteArray());
+    const QString out = QString::fromUtf8(text.readAllStandardOutput());
+    for (const char* word : {"我的小店采购明细表", "日期", "金额", "口香糖（客户赠品）"})
+        QVERIFY2(out.contains(QString::fromUtf8(word)), word);
+    for (QChar c : out)
+        QVERIFY2(c.unicode() < 0x2E80 || c.unicode() > 0x2FDF, qPrintable(out));
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {path});
+    QVERIFY(info.waitForFinished(60000));
+    QCOMPARE(info.exitCode(), 0);
+    QCOMPARE(info.readAllStandardError(), QByteArray());
 }
 
 void TestReport::previewPagesAndStatus() {

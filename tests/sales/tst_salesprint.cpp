@@ -80,14 +80,11 @@ QString pdfText(ReportDocument& doc, const QString& folder, int* pages = nullptr
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// Without blanks, and compatibility forms folded (pdftotext gives some ideographs as radicals).
+// Without blanks.
 QString squeezed(const QString& text) {
-    QString s = text.normalized(QString::NormalizationForm_KC);
+    QString s = text;
     s.remove(u' ');
-    // Radicals of the supplement block that NFKC leaves alone.
-    s.replace(QChar(0x2EC6), QChar(0x89D2)); // 角
-    s.replace(QChar(0x2ED4), QChar(0x95E8)); // 门
-    s.replace(QChar(0x2EA0), QChar(0x6C11)); // 民
+    s.remove(QChar(0x3000));
     return s;
 }
 

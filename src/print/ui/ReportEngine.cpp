@@ -1,5 +1,7 @@
 #include "print/ui/ReportEngine.h"
 
+#include "print/PdfTextLayer.h"
+
 #include <QFontDatabase>
 #include <QPageSize>
 #include <QPainter>
@@ -370,5 +372,10 @@ bool ReportDocument::print(QPrinter& printer) {
         }
         paintPage(p, i, target);
     }
-    return p.end();
+    if (!p.end())
+        return false;
+    // Searching and copying the PDF must give the text that was drawn.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        PdfTextLayer::correct(printer.outputFileName());
+    return true;
 }
