@@ -8,11 +8,13 @@ class WindowRegistry;
 // about box. The subsystems register their windows themselves (registerSubsystemWindows).
 void registerAppWindows(WindowRegistry& registry);
 
-// The help menu's outside programs and files.
+// The help menu's outside programs and files. Each returns nothing when it worked, else the
+// message that names the file or program it could not open.
 namespace HelpActions {
-// Starts the first desktop calculator found; does nothing when there is none.
-// Returns the program started (empty when none).
+// Starts the first desktop calculator found.
 QString startCalculator();
-// Opens a file of the program's folder with the desktop's program for it.
-void openProgramFile(const QString& fileName);
+// A file of the program's folder.
+QString programFile(const QString& fileName);
+// Opens a file with the desktop's program for it.
+QString openFile(const QString& path);
 } // namespace HelpActions

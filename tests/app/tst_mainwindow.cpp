@@ -16,11 +16,14 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -94,6 +97,8 @@ private Q_SLOTS:
     void clock();
     void aboutBoxCloses_data();
     void aboutBoxCloses();
+    void helpItemsNameWhatTheyCannotOpen_data();
+    void helpItemsNameWhatTheyCannotOpen();
 };
 
 void TestMainWindow::captionIsShopName() {
@@ -459,6 +464,67 @@ void TestMainWindow::aboutBoxCloses() {
     else
         QTest::mouseClick(ok, Qt::LeftButton);
     QVERIFY(!box.isVisible());
+}
+
+
+void TestMainWindow::helpItemsNameWhatTheyCannotOpen_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("setup");
+    QTest::newRow("计算器, none installed") << QStringLiteral("N801") << QStringLiteral("none");
+    QTest::newRow("计算器 that does not start") << QStringLiteral("N801") << QStringLiteral("broken");
+    QTest::newRow("操作说明 missing") << QStringLiteral("N804") << QStringLiteral("missing");
+    // The offscreen platform opens no documents: as a desktop without a browser.
+    QTest::newRow("常见问题 without a program for it") << QStringLiteral("N805") << QStringLiteral("file");
+}
+
+// With no program to open them, the help items say which file or program they could not open.
+void TestMainWindow::helpItemsNameWhatTheyCannotOpen() {
+    QFETCH(QString, item);
+    QFETCH(QString, setup);
+    TestDatabase t;
+    MessageRecorder rec;
+    auto w = mainWindowFor(t.dm(), Admin);
+    QTemporaryDir bin;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()));
+    auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
+    const QString calculator = bin.filePath(QStringLiteral("galculator"));
+    if (setup == QLatin1String("broken")) {
+        QFile f(calculator);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("#!/no/such/interpreter\n");
+        f.close();
+        f.setPermissions(f.permissions() | QFile::ExeOwner | QFile::ExeUser);
+    }
+    const QString file = QDir(QCoreApplication::applicationDirPath())
+                             .filePath(item == QLatin1String("N804") ? QStringLiteral("zur操作说明书.html")
+                                                                     : QStringLiteral("zur功能问答.txt"));
+    std::optional<QFile> placed;
+    auto removeFile = qScopeGuard([&] {
+        if (placed)
+            placed->remove();
+    });
+    if (setup == QLatin1String("file") && !QFile::exists(file)) {
+        placed.emplace(file);
+        QVERIFY(placed->open(QIODevice::WriteOnly));
+        placed->close();
+    }
+    if (setup == QLatin1String("missing"))
+        QVERIFY(!QFile::exists(file));
+
+    w->menuAction(item)->trigger();
+    QCOMPARE(rec.boxes.size(), 1);
+    QCOMPARE(rec.boxes[0].caption, QStringLiteral("警告"));
+    const QString text = rec.boxes[0].text;
+    if (setup == QLatin1String("none"))
+        QCOMPARE(text, QStringLiteral("找不到计算器程序（gnome-calculator、kcalc、galculator、qalculate-gtk、"
+                                      "xcalc、mate-calc），请先安装一个桌面计算器。"));
+    else if (setup == QLatin1String("broken"))
+        QCOMPARE(text, QStringLiteral("打不开计算器程序：") + calculator);
+    else if (setup == QLatin1String("missing"))
+        QCOMPARE(text, QStringLiteral("找不到文件：") + file);
+    else
+        QVERIFY2(text.startsWith(QStringLiteral("打不开文件：") + file + u'\n'), qPrintable(text));
 }
 
 QTEST_MAIN(TestMainWindow)
