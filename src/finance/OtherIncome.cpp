@@ -28,8 +28,11 @@ Outcome checkIncomeEntry(const IncomeEntry& e) {
     if (e.jsr.trimmed().isEmpty())
         return Refusal::information(QStringLiteral("经办人不可为空！"), QStringLiteral("jsr"));
     const QString lb = e.lb.trimmed();
-    if (lb != income() && lb != expense())
+    if (lb.isEmpty())
         return Refusal::information(QStringLiteral("类别不可为空！"), QStringLiteral("lb"));
+    // The box may be typed in, but an amount has only the two columns to go to.
+    if (lb != income() && lb != expense())
+        return Refusal::information(QStringLiteral("类别只能是收入或支出！"), QStringLiteral("lb"));
     if (e.xm.trimmed().isEmpty())
         return Refusal::information(QStringLiteral("项目不可为空！"), QStringLiteral("xm"));
     const std::optional<Money> amount = amountFromText(e.amount);

@@ -66,6 +66,10 @@ struct Definition {
     QList<Field> fields; // in the dialog's box order, which is also the Enter order
     std::optional<DateRange> dateRange; // shown above the boxes and first in the Enter order
     QString focus; // objectName of the box focused on show; empty: the first box after the dates
+    // Where the Enter (and Tab) order differs from the box order: these boxes, by objectName, in
+    // Enter order after the dates, the others after them in box order. Enter in the last one
+    // presses 查询.
+    QStringList enterOrder;
 
     bool isEmpty() const { return fields.isEmpty() && !dateRange; }
 };

@@ -16,15 +16,6 @@ namespace {
 
 Money number(const QString& text) { return Money::parse(text.trimmed()).value_or(Money()); }
 
-// The stock key of a product row as the table holds it now (the grid may be older).
-std::optional<StockMovements::Key> keyOf(Database& db, qint64 id) {
-    const auto rows = db.rows(QStringLiteral("select txm,ppgg,dw from sp where id=?"), {id});
-    if (rows.isEmpty())
-        return std::nullopt;
-    const QVariantList& r = rows.first();
-    return StockMovements::Key{r.at(0).toString(), r.at(1).toString(), r.at(2).toString()};
-}
-
 // Shows the row's stored stock in the grid without reading every row again.
 void showStored(Dataset& sp, qint64 id) {
     const auto rows = sp.database().rows(QStringLiteral("select kcsl,kcje from sp where id=?"), {id});
@@ -109,10 +100,9 @@ Outcome replenish(Dataset& sp, const QString& quantity) {
     Database& db = sp.database();
     const qint64 id = sp.id(sp.currentRow());
     Transaction t(db);
-    const auto key = keyOf(db, id);
-    if (!key)
+    // The selected row itself: another row may share its stock key.
+    if (!StockMovements::fixedCost(db, id, q))
         return Refusal::warning(QStringLiteral("没有数据可补货，请先查询！"));
-    StockMovements::fixedCost(db, *key, q, Money(), Money());
     showStored(sp, id);
     t.commit();
     return {};
@@ -148,10 +138,8 @@ Outcome convert(Dataset& sp, Conversion c) {
         return Refusal::information(QStringLiteral("换算数量不可为0！"), QStringLiteral("Edit9"));
     Database& db = sp.database();
     Transaction t(db);
-    const auto source = keyOf(db, sp.id(sp.currentRow()));
-    if (!source)
+    if (!StockMovements::fixedCost(db, sp.id(sp.currentRow()), -quantity))
         return Refusal::warning(QStringLiteral("没有数据可换算，请先查询！"));
-    StockMovements::fixedCost(db, *source, -quantity, Money(), Money());
     // A new target row starts at unit cost 0: value is not carried over.
     StockMovements::fixedCost(db, {c.txm, c.ppgg, c.dw}, total, Money(), Money());
     t.commit();

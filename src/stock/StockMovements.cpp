@@ -13,16 +13,23 @@ struct Row {
     Money kcsl, kcjg, kcje;
 };
 
-std::optional<Row> find(Database& db, const Key& key) {
-    const QList<QVariantList> rows =
-        db.rows(QStringLiteral("select id,kcsl,kcjg,kcje from sp where txm=? and ppgg=? and dw=? "
-                               "order by id limit 1"),
-                {key.txm, key.ppgg, key.dw});
+std::optional<Row> firstRow(const QList<QVariantList>& rows) {
     if (rows.isEmpty())
         return std::nullopt;
     const QVariantList& r = rows.first();
     return Row{r[0].toLongLong(), Money::fromRaw(r[1].toLongLong()),
                Money::fromRaw(r[2].toLongLong()), Money::fromRaw(r[3].toLongLong())};
+}
+
+std::optional<Row> find(Database& db, const Key& key) {
+    return firstRow(
+        db.rows(QStringLiteral("select id,kcsl,kcjg,kcje from sp where txm=? and ppgg=? and dw=? "
+                               "order by id limit 1"),
+                {key.txm, key.ppgg, key.dw}));
+}
+
+std::optional<Row> find(Database& db, qint64 id) {
+    return firstRow(db.rows(QStringLiteral("select id,kcsl,kcjg,kcje from sp where id=?"), {id}));
 }
 
 void create(Database& db, const Key& key, Money q, Money v, Money p) {
@@ -71,6 +78,17 @@ void fixedCost(Database& db, const Key& key, Money q, Money v, Money p) {
     r.kcsl += q;
     r.kcje = (r.kcjg * r.kcsl).rounded(2);
     store(db, r);
+}
+
+bool fixedCost(Database& db, qint64 id, Money q) {
+    std::optional<Row> row = find(db, id);
+    if (!row)
+        return false;
+    Row& r = *row;
+    r.kcsl += q;
+    r.kcje = (r.kcjg * r.kcsl).rounded(2);
+    store(db, r);
+    return true;
 }
 
 } // namespace StockMovements

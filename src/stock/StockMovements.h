@@ -34,4 +34,8 @@ void averageCost(Database& db, const Key& key, Money q, Money v, Money p);
 // cost stays and the value is recomputed from it (v only seeds a new row, with unit cost p).
 void fixedCost(Database& db, const Key& key, Money q, Money v, Money p);
 
+// The same rule on one product row chosen by its id (补货, the source of a conversion): that row
+// moves, whatever other rows share its key. False when the row is gone.
+bool fixedCost(Database& db, qint64 id, Money q);
+
 } // namespace StockMovements

@@ -7,6 +7,7 @@
 #include "data/ui/EntryDialog.h"
 #include "data/ui/EntryForm.h"
 #include "data/ui/LineGridModel.h"
+#include "data/ui/NumberBox.h"
 #include "masterdata/ui/TFtjghs1.h"
 #include "masterdata/ui/TFtjlb1.h"
 #include "masterdata/ui/TFtjsp1.h"
@@ -253,6 +254,51 @@ private slots:
         QVERIFY(!d->save());
         QCOMPARE(m_messages->boxes.size(), 1);
         QCOMPARE(number->text(), shown);
+    }
+
+    // A number too large for a money value, typed or pasted into any number box of a dialog,
+    // refuses the save with the one range text and that box focused, whatever the dialog's own
+    // checks would say of the box (they read it as 0), and nothing is written.
+    void amountOutOfRangeRefusesTheSave_data() {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("typed");
+        const QString digits(10000, u'9');
+        for (const char* form : {"TFtjsp1", "TFtjyg1", "TFtjkh1", "TFtjzp1", "TFtjdj1"}) {
+            QTest::addRow("%s, 9000000000000000", form) << form << QStringLiteral("9000000000000000");
+            QTest::addRow("%s, 10000 digits", form) << form << digits;
+        }
+    }
+    void amountOutOfRangeRefusesTheSave() {
+        QFETCH(QString, form);
+        QFETCH(QString, typed);
+        const Kind& k = kind(form);
+        dataset(m_db->dm(), k);
+        const int before = rows(m_db->db(), k.table);
+        auto d = make(form, m_db->dm());
+        d->show();
+        const QList<NumberBox*> numbers = d->findChildren<NumberBox*>();
+        QVERIFY(!numbers.isEmpty());
+        for (NumberBox* number : numbers) {
+            if (number->isReadOnly())
+                continue;
+            m_messages->clear();
+            fill(*d, k.record);
+            const QString kept = number->text();
+            number->setFocus();
+            number->selectAll();
+            number->insert(typed); // as a paste does
+            QCOMPARE(number->text(), typed);
+            QVERIFY(!d->save());
+            QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("金额超出范围！")});
+            QCOMPARE(d->focusWidget(), number);
+            QCOMPARE(rows(m_db->db(), k.table), before);
+            number->setText(kept);
+        }
+        // In range again, the same record saves.
+        m_messages->clear();
+        fill(*d, k.record);
+        QVERIFY2(d->save(), qPrintable(m_messages->lastText()));
+        QCOMPARE(rows(m_db->db(), k.table), before + 1);
     }
 
     // A document window attaches the same pieces: mode into ST1, Enter order, first focus on

@@ -619,7 +619,7 @@ void TestFinanceServices::incomeRefusals_data() {
     QTest::newRow("employee first") << "" << "" << "" << "0" << "经办人不可为空！" << "jsr";
     QTest::newRow("category") << "李" << " " << "" << "0" << "类别不可为空！" << "lb";
     QTest::newRow("unknown category has no column") << "李" << "其他" << "水费" << "5"
-                                                     << "类别不可为空！" << "lb";
+                                                     << "类别只能是收入或支出！" << "lb";
     QTest::newRow("item") << "李" << "支出" << "" << "0" << "项目不可为空！" << "xm";
     QTest::newRow("zero") << "李" << "支出" << "水费" << "0.001" << "金额不可为零！" << "je";
     QTest::newRow("not a number") << "李" << "收入" << "水费" << "." << "金额不可为零！" << "je";

@@ -3,6 +3,7 @@
 #include "data/DM1.h"
 #include "data/ui/DatasetView.h"
 #include "data/ui/DialogRunner.h"
+#include "data/ui/NumberBox.h"
 #include "lists/ui/QueryDialog.h"
 #include "finance/ui/BillPicker.h"
 #include "finance/ui/FinanceUi.h"
@@ -20,12 +21,16 @@
 
 #include <QBrush>
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -55,6 +60,37 @@ void seedPayables(Database& db) {
                  "('YF201005040001','2010-05-04','2010-05-01','东方纸业',300000,'李会计','c')"));
 }
 
+// A bill of each side for today, a member and the people who enter them.
+void seedBills(Database& db) {
+    seedPayables(db);
+    exec(db, QStringLiteral("insert into kh (bm,mc) values('8808','王小明')"));
+    exec(db, QStringLiteral("insert into ysfx (dh,kdrq,rq,hybm,hymc,qk,jsr) values"
+                            "('YS201005040001','2010-05-04','2010-05-04','8808','王小明',700000,'小刘')"));
+}
+
+std::unique_ptr<RecordListWindow> financeList(const QString& name, TDM1& dm) {
+    if (name == QLatin1String("TFyffx1"))
+        return std::make_unique<TFyffx1>(dm, session);
+    if (name == QLatin1String("TFysfx1"))
+        return std::make_unique<TFysfx1>(dm, session);
+    if (name == QLatin1String("TFfkfx1"))
+        return std::make_unique<TFfkfx1>(dm, session);
+    if (name == QLatin1String("TFskfx1"))
+        return std::make_unique<TFskfx1>(dm, session);
+    return std::make_unique<TFszfx1>(dm, session);
+}
+
+// "box=text" pairs into line edits and editable combo boxes, in order.
+void fill(QWidget& d, const QStringList& record) {
+    for (const QString& pair : record) {
+        const QString name = pair.section(u'=', 0, 0), text = pair.section(u'=', 1);
+        if (auto* combo = d.findChild<QComboBox*>(name))
+            combo->setCurrentText(text);
+        else
+            box(d, qPrintable(name))->setText(text);
+    }
+}
+
 } // namespace
 
 class TestFinanceWindows : public QObject {
@@ -70,6 +106,11 @@ private Q_SLOTS:
     void receivablesQueryMatchesCardOrName();
     void incomeListTotalsAndItems();
     void pickedBoxOpensItsPickerUntilFilled();
+    void totalFollowsEachSaveWhileTheDialogIsOpen_data();
+    void totalFollowsEachSaveWhileTheDialogIsOpen();
+    void amountOutOfRangeIsSaidSo_data();
+    void amountOutOfRangeIsSaidSo();
+    void billNumbersShowWhole();
 };
 
 void TestFinanceWindows::payablesListShowsAllWithRedRefunds() {
@@ -372,6 +413,121 @@ void TestFinanceWindows::pickedBoxOpensItsPickerUntilFilled() {
     QCOMPARE(d.focusWidget(), next);
     QTest::mouseDClick(picked, Qt::LeftButton);
     QCOMPARE(opened, 3);
+}
+
+// Each save of an entry dialog that stays open for the next record moves the list's total at
+// once, not only when the dialog closes.
+void TestFinanceWindows::totalFollowsEachSaveWhileTheDialogIsOpen_data() {
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QStringList>("record");
+    QTest::addColumn<QStringList>("totals"); // before the save, after it, after the second
+    QTest::newRow("payables") << "TFyffx1"
+                              << QStringList{"Edit1=东方纸业", "Edit2=12", "Edit3=李会计"}
+                              << QStringList{"30", "42", "54"};
+    QTest::newRow("receivables") << "TFysfx1"
+                                 << QStringList{"Edit1=8808", "Edit2=7", "Edit3=李会计"}
+                                 << QStringList{"70", "77", "84"};
+    QTest::newRow("payments") << "TFfkfx1"
+                              << QStringList{"Edit1=东方纸业", "Edit2=YF201005040001", "Edit4=5",
+                                             "Edit5=张出纳"}
+                              << QStringList{"0", "5", "10"};
+    QTest::newRow("receipts") << "TFskfx1"
+                              << QStringList{"Edit1=8808", "Edit7=王小明", "Edit2=YS201005040001",
+                                             "Edit4=3", "Edit5=张出纳"}
+                              << QStringList{"0", "3", "6"};
+    QTest::newRow("other income") << "TFszfx1"
+                                  << QStringList{"Edit1=李会计", "ComboBox1=收入", "Edit2=废品",
+                                                 "Edit3=8"}
+                                  << QStringList{"0", "8", "16"};
+}
+
+void TestFinanceWindows::totalFollowsEachSaveWhileTheDialogIsOpen() {
+    QFETCH(QString, list);
+    QFETCH(QStringList, record);
+    QFETCH(QStringList, totals);
+    TestDatabase t;
+    seedBills(t.db());
+    auto w = financeList(list, t.dm());
+    w->show();
+    MessageRecorder messages;
+    QStringList seen;
+    {
+        DialogRunner::Scope runner([&](QDialog& d) {
+            d.show();
+            seen << w->panelText(2);
+            for (int i = 0; i < 2; ++i) {
+                fill(d, record);
+                click(d, "BitBtn1");
+                if (!d.isVisible())
+                    break;
+                seen << w->panelText(2);
+            }
+            return int(QDialog::Rejected);
+        });
+        w->runCommand(QStringLiteral("新增"));
+    }
+    QVERIFY2(messages.boxes.isEmpty(), qPrintable(messages.lastText()));
+    QCOMPARE(seen, totals);
+    QCOMPARE(w->panelText(2), totals.last());
+}
+
+// The range of a money value is one text in every amount box; nothing is saved.
+void TestFinanceWindows::amountOutOfRangeIsSaidSo_data() { totalFollowsEachSaveWhileTheDialogIsOpen_data(); }
+
+void TestFinanceWindows::amountOutOfRangeIsSaidSo() {
+    QFETCH(QString, list);
+    QFETCH(QStringList, record);
+    TestDatabase t;
+    seedBills(t.db());
+    const QString rows = QStringLiteral(
+        "select (select count(*) from yffx)+(select count(*) from ysfx)+(select count(*) from fkfx)"
+        "+(select count(*) from skfx)+(select count(*) from szfx)");
+    const qint64 before = t.db().scalar(rows).toLongLong();
+    auto w = financeList(list, t.dm());
+    w->show();
+    MessageRecorder messages;
+    QStringList seen;
+    {
+        DialogRunner::Scope runner([&](QDialog& d) {
+            d.show();
+            fill(d, record);
+            NumberBox* amount = d.findChild<NumberBox*>();
+            amount->setFocus();
+            amount->selectAll();
+            amount->insert(QStringLiteral("9000000000000000"));
+            click(d, "BitBtn1");
+            seen << messages.texts() << (d.focusWidget() == amount ? "amount" : "elsewhere");
+            return int(QDialog::Rejected);
+        });
+        w->runCommand(QStringLiteral("新增"));
+    }
+    QCOMPARE(seen, (QStringList{QStringLiteral("金额超出范围！"), QStringLiteral("amount")}));
+    QCOMPARE(t.db().scalar(rows).toLongLong(), before);
+}
+
+// Bill numbers are shown whole in every list and in the bill picker, with rows or without.
+void TestFinanceWindows::billNumbersShowWhole() {
+    TestDatabase t;
+    seedBills(t.db());
+    for (const char* name : {"TFyffx1", "TFysfx1", "TFfkfx1", "TFskfx1"}) {
+        const QString list = QString::fromLatin1(name);
+        for (bool rows : {true, false}) {
+            if (!rows)
+                for (const char* table : {"yffx", "ysfx", "fkfx", "skfx"})
+                    exec(t.db(), QStringLiteral("delete from ") + QString::fromLatin1(table));
+            auto w = financeList(list, t.dm());
+            w->resize(1366, 700);
+            w->show();
+            DatasetView* grid = w->grid();
+            const int dh = grid->dataset()->fieldIndex(QStringLiteral("dh"));
+            QVERIFY(dh >= 0);
+            for (const QFont& f : {grid->font(), grid->horizontalHeader()->font()}) {
+                const int text = QFontMetrics(f).horizontalAdvance(QStringLiteral("YS201005040001"));
+                QVERIFY2(grid->columnWidth(dh) >= text + 6,
+                         qPrintable(QStringLiteral("%1: %2 < %3").arg(list).arg(grid->columnWidth(dh)).arg(text)));
+            }
+        }
+    }
 }
 
 QTEST_MAIN(TestFinanceWindows)

@@ -15,7 +15,10 @@
 #include "support/MessageRecorder.h"
 #include "support/TestDatabase.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QDir>
 #include <QLineEdit>
 #include <QPointer>
@@ -289,6 +292,111 @@ private Q_SLOTS:
         QCOMPARE(count(c.t.db(), QStringLiteral("select count(*) from xsglz")), 0);
         QCOMPARE(list.dataset().count(), 0);
         delete list.viewer();
+    }
+
+    // The held-order picker titles its totals as sales; the numbers of held orders and of the
+    // document list are shown whole.
+    void heldOrderPickerTitlesAndNumbers() {
+        Counter c;
+        c.t.db().exec(QStringLiteral("insert into xsglz (dh,kdrq,rq,shbj,hjsl,hjje) values"
+                                     "('XS201005040001','2010-05-04','2010-05-04','未审核',10000,35000)"));
+        TFtjxsd1 w(c.t.dm(), admin());
+        w.show();
+        QStringList titles;
+        QList<std::pair<int, int>> widths; // column, text
+        const auto numberFits = [&](DatasetView* grid) {
+            const int dh = grid->dataset()->fieldIndex(QStringLiteral("dh"));
+            const int text = std::max(
+                QFontMetrics(grid->font()).horizontalAdvance(QStringLiteral("XS201005040001")),
+                QFontMetrics(grid->horizontalHeader()->font())
+                    .horizontalAdvance(QStringLiteral("XS201005040001")));
+            widths << std::pair(grid->columnWidth(dh), text);
+        };
+        {
+            DialogRunner::Scope s([&](QDialog& d) {
+                d.show();
+                auto* grid = d.findChild<DatasetView*>(QStringLiteral("DBGrid1"));
+                const Dataset& z = *grid->dataset();
+                for (const char* f : {"hjsl", "hjje"})
+                    titles << grid->title(z.fieldIndex(QString::fromLatin1(f)));
+                numberFits(grid);
+                return int(QDialog::Rejected);
+            });
+            QTest::keyClick(&w, Qt::Key_F5);
+        }
+        QCOMPARE(titles, (QStringList{QStringLiteral("销售数量"), QStringLiteral("销售金额")}));
+        // The document list on the same rows keeps its own titles.
+        TFxsgl1 list(c.t.dm(), admin());
+        list.show();
+        const Dataset& z = list.dataset();
+        QCOMPARE(list.grid()->title(z.fieldIndex(QStringLiteral("hjsl"))), QStringLiteral("合计数量"));
+        numberFits(list.grid());
+        for (const auto& [column, text] : widths)
+            QVERIFY2(column >= text + 6, qPrintable(QStringLiteral("%1 < %2").arg(column).arg(text)));
+    }
+
+    // The document query: Enter in the audit choice goes to the number, Enter in 员工 queries.
+    void documentQueryEnterOrder() {
+        Counter c;
+        TFxsgl1 list(c.t.dm(), admin());
+        list.show();
+        QStringList seen;
+        bool queried = false;
+        {
+            DialogRunner::Scope s([&](QDialog& d) {
+                d.show();
+                QWidget* combo = d.findChild<QWidget*>(QStringLiteral("ComboBox1"));
+                combo->setFocus();
+                QTest::keyClick(combo, Qt::Key_Return);
+                seen << d.focusWidget()->objectName();
+                for (int i = 0; i < 3; ++i) {
+                    QTest::keyClick(d.focusWidget(), Qt::Key_Return);
+                    seen << d.focusWidget()->objectName();
+                }
+                QTest::keyClick(d.focusWidget(), Qt::Key_Return);
+                queried = d.result() == QDialog::Accepted;
+                return d.result();
+            });
+            list.runCommand(QStringLiteral("查询"));
+        }
+        QCOMPARE(seen, (QStringList{"Edit1", "Edit2", "Edit3", "Edit4"}));
+        QVERIFY(queried);
+    }
+
+    // The card box selects what it holds whenever it takes the focus, so a card typed or read
+    // replaces the walk-in "0".
+    void memberCardReplacesTheWalkInCard() {
+        Counter c;
+        TFtjxsd1 w(c.t.dm(), admin());
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QLineEdit* card = box(w, "hybm");
+        QCOMPARE(card->text(), QStringLiteral("0"));
+        // By Enter from the salesperson.
+        QLineEdit* jsr = box(w, "jsr");
+        jsr->setText(QStringLiteral("李四"));
+        jsr->setFocus();
+        QTest::keyClick(jsr, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), card);
+        QCoreApplication::processEvents();
+        QTest::keyClicks(card, QStringLiteral("8001"));
+        QCOMPARE(card->text(), QStringLiteral("8001"));
+        QCOMPARE(box(w, "hymc")->text(), QStringLiteral("张三"));
+        // By the mouse, and by Tab.
+        for (int way = 0; way < 2; ++way) {
+            box(w, "bz")->setFocus();
+            if (way == 0) {
+                QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(2, card->height() / 2));
+            } else {
+                jsr->setFocus();
+                QTest::keyClick(jsr, Qt::Key_Tab);
+            }
+            QCOMPARE(QApplication::focusWidget(), card);
+            QCoreApplication::processEvents();
+            QTest::keyClicks(card, QStringLiteral("8001"));
+            QCOMPARE(card->text(), QStringLiteral("8001"));
+        }
     }
 };
 

@@ -53,6 +53,7 @@ private slots:
     void convertRefusals_data();
     void convertRefusals();
     void convertFailureWritesNothing();
+    void actOnTheSelectedRowOfASharedKey();
     void settings();
 
 private:
@@ -249,6 +250,31 @@ void tst_StockDetail::convertFailureWritesNothing() {
     QCOMPARE(products(m_db->db()), before);
     QCOMPARE(sp().count(), 5);
     QCOMPARE(sp().money(QStringLiteral("kcsl")), m("10"));
+}
+
+void tst_StockDetail::actOnTheSelectedRowOfASharedKey() {
+    // A second row with the stock key of 雪碧 (editing a product may make one).
+    add(m_db->db(), "饮料", "6902", "雪碧", "瓶", "4", "3");
+    sp().open(StockDetail::openingQuery());
+    sp().setCurrentRow(5);
+    QVERIFY(!StockDetail::replenish(sp(), QStringLiteral("3")));
+    QStringList after = products(m_db->db());
+    QCOMPARE(after.at(2), QStringLiteral("雪碧 瓶 7/2.00/14.00 饮料"));
+    QCOMPARE(after.at(5), QStringLiteral("雪碧 瓶 7/3.00/21.00 饮料"));
+    QCOMPARE(sp().currentRow(), 5);
+    QCOMPARE(sp().money(QStringLiteral("kcsl")), m("7"));
+    QCOMPARE(sp().money(QStringLiteral("kcje")), m("21"));
+    QCOMPARE(sp().money(2, sp().fieldIndex(QStringLiteral("kcsl"))), m("7"));
+
+    // The conversion's source is the selected row too.
+    sp().setCurrentRow(5);
+    QVERIFY(!StockDetail::convert(sp(), {QStringLiteral("6902"), QStringLiteral("雪碧"),
+                                         QStringLiteral("箱"), QStringLiteral("0.5"),
+                                         QStringLiteral("2")}));
+    after = products(m_db->db());
+    QCOMPARE(after.at(2), QStringLiteral("雪碧 瓶 7/2.00/14.00 饮料"));
+    QCOMPARE(after.at(5), QStringLiteral("雪碧 瓶 5/3.00/15.00 饮料"));
+    QCOMPARE(after.at(6), QStringLiteral("雪碧 箱 1/0.00/0.00 未知"));
 }
 
 void tst_StockDetail::settings() {

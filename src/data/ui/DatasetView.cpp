@@ -8,6 +8,9 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScopeGuard>
+#include <QFontMetrics>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -48,6 +51,37 @@ private:
     DatasetView* m_view;
 };
 
+// The horizontal header, titled with the grid's own captions rather than the shared dataset's.
+class GridHeader : public QHeaderView {
+public:
+    explicit GridHeader(DatasetView* view) : QHeaderView(Qt::Horizontal, view), m_view(view) {}
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader* option, int logical) const override {
+        QHeaderView::initStyleOptionForIndex(option, logical);
+        option->text = m_view->title(logical);
+    }
+    QSize sectionSizeFromContents(int logical) const override {
+        QSize size = QHeaderView::sectionSizeFromContents(logical);
+        const QString shown = m_view->title(logical);
+        if (!model())
+            return size;
+        const QString own = model()->headerData(logical, orientation()).toString();
+        if (shown != own) {
+            QFont f = font();
+            if (const QVariant v = model()->headerData(logical, orientation(), Qt::FontRole);
+                v.canConvert<QFont>())
+                f = v.value<QFont>();
+            const QFontMetrics fm(f);
+            size.rwidth() += fm.horizontalAdvance(shown) - fm.horizontalAdvance(own);
+        }
+        return size;
+    }
+
+private:
+    DatasetView* m_view;
+};
+
 constexpr int MaxFittedWidth = 320;
 constexpr int MinFittedWidth = 48;
 constexpr int FitPadding = 14;
@@ -61,6 +95,7 @@ DatasetView::DatasetView(QWidget* parent) : QTableView(parent) {
     setAlternatingRowColors(false);
     setWordWrap(false);
     setItemDelegate(new ColumnBackgroundDelegate(this));
+    setHorizontalHeader(new GridHeader(this));
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     verticalHeader()->setMinimumWidth(24);
     horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
@@ -161,6 +196,27 @@ QList<GridColumn> DatasetView::gridColumns() const {
     return out;
 }
 
+QString DatasetView::title(int section) const {
+    // A dataset destroyed before its view leaves the view on Qt's empty model.
+    if (!m_dataset || model() != m_dataset || section < 0 || section >= m_dataset->columnCount())
+        return model() ? model()->headerData(section, Qt::Horizontal).toString() : QString();
+    const QString field = m_dataset->fieldNames().value(section);
+    for (const GridColumn& c : m_columns)
+        if (c.field == field && !c.caption.isEmpty())
+            return c.caption;
+    return m_dataset->caption(section);
+}
+
+int DatasetView::documentNumberWidth() const {
+    // Prefix, day and sequence; the widest prefix in use, in the cells' and the title's font.
+    int text = 0;
+    for (const QFont& f : {font(), horizontalHeader()->font()})
+        for (const char* prefix : {"XS", "YF", "YS"})
+            text = std::max(text, QFontMetrics(f).horizontalAdvance(QString::fromLatin1(prefix) +
+                                                                    QStringLiteral("201012310000")));
+    return text + FitPadding + 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 2;
+}
+
 void DatasetView::applyColumns() {
     m_resetting = false;
     if (!m_dataset)
@@ -208,6 +264,8 @@ void DatasetView::applyColumns() {
         const QString field = fields.value(logical);
         if (m_widths.contains(field))
             setColumnWidth(logical, m_widths.value(field));
+        else if (widths[i] == GridColumn::DocumentNumber)
+            setColumnWidth(logical, documentNumberWidth());
         else if (widths[i] > 0)
             setColumnWidth(logical, widths[i]);
         else if (fit) {

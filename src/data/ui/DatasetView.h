@@ -17,7 +17,11 @@ struct GridColumn {
     QString caption = {};
     bool visible = true;
     std::optional<QColor> background = std::nullopt;
-    int width = 0; // 0: fitted to the title and the first rows
+    int width = 0; // 0: fitted to the title and the first rows; DocumentNumber: see there
+
+    // The width of a column of document numbers (XS201005040001): the whole number in the
+    // grid's font, whatever rows the grid holds when its columns are laid out.
+    static constexpr int DocumentNumber = -1;
 };
 
 // The read-only grid every list window and picker shows a shared Dataset in. It binds the
@@ -51,6 +55,11 @@ public:
     void setColumns(const QList<GridColumn>& columns);
     // The grid's columns as shown: the list above, or the query's fields. Captions are filled in.
     QList<GridColumn> gridColumns() const;
+    // The title shown over a column (the model's section): the grid's own caption for its field,
+    // else the dataset's. Grids on one shared dataset keep their own titles.
+    QString title(int section) const;
+    // The width GridColumn::DocumentNumber gives in this grid's font.
+    int documentNumberWidth() const;
 
     // Sorts by the column's field as a title click does (also used by tests). `column` is the
     // dataset's column (the model's section).

@@ -49,12 +49,15 @@ void EntryDialog::setMode(const QString& mode) {
 QString EntryDialog::mode() const { return m_form ? m_form->mode() : addMode(); }
 
 bool EntryDialog::save() {
+    if (!m_form->amountsInRange())
+        return false;
     Outcome outcome;
     if (!runCommand(this, [&] { outcome = submit(); }))
         return false;
     if (!m_form->passes(outcome))
         return false;
     saved();
+    Q_EMIT recordSaved();
     if (!staysOpen()) {
         accept();
         return true;

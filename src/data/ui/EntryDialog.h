@@ -50,6 +50,11 @@ public:
     QPushButton* saveButton() const { return m_save; }
     QPushButton* closeButton() const { return m_close; }
 
+Q_SIGNALS:
+    // Each save that went through, before the dialog closes or resets for the next record: the
+    // window the dialog writes for follows it while the dialog stays open (its totals).
+    void recordSaved();
+
 protected:
     // `title` follows the mode in the window title ("厂商资料": "新增厂商资料"). `modeLabel`
     // makes the hidden mode text ST1.

@@ -2,6 +2,7 @@
 
 #include "data/ui/Keyboard.h"
 #include "data/ui/Messages.h"
+#include "data/ui/NumberBox.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -88,6 +89,18 @@ bool EntryForm::passes(const Outcome& outcome) {
         return true;
     refuse(*outcome);
     return false;
+}
+
+bool EntryForm::amountsInRange() {
+    for (NumberBox* box : m_window->findChildren<NumberBox*>()) {
+        if (box->isReadOnly() || !box->isEnabled() || !box->outOfRange())
+            continue;
+        showRefusal(m_window, Refusal::information(NumberBox::outOfRangeText()));
+        box->setFocus();
+        box->selectAll();
+        return false;
+    }
+    return true;
 }
 
 bool EntryForm::eventFilter(QObject* watched, QEvent* event) {

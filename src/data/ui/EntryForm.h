@@ -73,6 +73,10 @@ public:
     void refuse(const Refusal& refusal);
     // True when the command went through; otherwise shows the refusal as refuse() does.
     bool passes(const Outcome& outcome);
+    // Checked before every save: a number box the person can type in that holds a number too
+    // large for a money value refuses the save with "金额超出范围！" and takes the focus, so the
+    // dialog's own checks never read such a box as 0.
+    bool amountsInRange();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

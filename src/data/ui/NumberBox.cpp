@@ -52,6 +52,16 @@ bool NumberBox::acceptable(const QString& text, bool negativeAllowed) {
     return true;
 }
 
+bool NumberBox::outOfRange() const {
+    const QString t = text().trimmed();
+    const bool hasDigit = std::any_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); });
+    if (!hasDigit || !acceptable(t, true))
+        return false;
+    return !Money::parse(t) || !Money::parse(t, 2, Rounding::HalfEven);
+}
+
+QString NumberBox::outOfRangeText() { return QStringLiteral("金额超出范围！"); }
+
 std::optional<Money> NumberBox::parsedValue() const { return Money::parse(text()); }
 
 Money NumberBox::value() const { return parsedValue().value_or(Money()); }

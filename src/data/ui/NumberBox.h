@@ -43,6 +43,12 @@ public:
     // range throws std::invalid_argument with the reason, so the save stops with a message.
     Money roundTyped();
 
+    // True when the box holds a well-formed number that a money value cannot hold, as typed or
+    // once rounded to two decimals (9000000000000000, ten thousand pasted digits).
+    bool outOfRange() const;
+    // The one refusal of such a box, whatever it holds: "金额超出范围！".
+    static QString outOfRangeText();
+
     // True when `text` is something the person may have in the box while typing: empty, digits
     // with at most one point, and one leading minus when allowed ("", "-", ".", "-.5", "12.").
     static bool acceptable(const QString& text, bool negativeAllowed);

@@ -36,7 +36,8 @@ BillPicker::BillPicker(TDM1& dm, Side side, Deliver deliver, QWidget* parent)
     ledger().setCaption(QStringLiteral("qk"), QStringLiteral("欠款"));
     m_grid->setDataset(&ledger());
     QList<GridColumn> columns{{QStringLiteral("rq"), QStringLiteral("日期")},
-                              {QStringLiteral("dh"), QStringLiteral("单号")}};
+                              {QStringLiteral("dh"), QStringLiteral("单号"), true, std::nullopt,
+                               GridColumn::DocumentNumber}};
     if (suppliers)
         columns << GridColumn{QStringLiteral("ghs"), QStringLiteral("厂商")};
     else

@@ -4,7 +4,6 @@
 #include "core/DocumentNumber.h"
 #include "data/DM1.h"
 #include "data/ui/Command.h"
-#include "data/ui/DialogRunner.h"
 #include "data/ui/Messages.h"
 #include "lists/ui/RecordListWindow.h"
 #include "lists/RowStyles.h"
@@ -37,6 +36,11 @@ QList<ListCommand> toolBar(bool withReverseAudit) {
     return bar;
 }
 
+// The bill number, shown whole.
+GridColumn numberColumn(const QString& caption) {
+    return {QStringLiteral("dh"), caption, true, std::nullopt, GridColumn::DocumentNumber};
+}
+
 void todayOnly(SqlText& text) { text.add(QStringLiteral("where rq=?"), Clock::todayText()); }
 
 } // namespace
@@ -52,14 +56,14 @@ ListDefinition ledger(TDM1& dm, Side side) {
     d.readOnDemand = true;
     if (suppliers)
         d.columns = {{QStringLiteral("rq"), QStringLiteral("日期")},
-                     {QStringLiteral("dh"), QStringLiteral("单号")},
+                     numberColumn(QStringLiteral("单号")),
                      {QStringLiteral("ghs"), QStringLiteral("厂商")},
                      {QStringLiteral("qk"), QStringLiteral("应付金额")},
                      {QStringLiteral("jsr"), QStringLiteral("经办人")},
                      {QStringLiteral("bz"), QStringLiteral("备注")}};
     else
         d.columns = {{QStringLiteral("rq"), QStringLiteral("日期")},
-                     {QStringLiteral("dh"), QStringLiteral("单号")},
+                     numberColumn(QStringLiteral("单号")),
                      {QStringLiteral("hybm"), QStringLiteral("会员卡号")},
                      {QStringLiteral("hymc"), QStringLiteral("会员姓名")},
                      {QStringLiteral("qk"), QStringLiteral("应收金额")},
@@ -93,13 +97,12 @@ ListDefinition ledger(TDM1& dm, Side side) {
             }
             LedgerEntryDialog dialog(*data, side, &w);
             dialog.setAddMode(*number);
-            DialogRunner::exec(dialog);
+            w.runEntryDialog(dialog);
         } else {
             LedgerEntryDialog dialog(*data, side, &w);
             dialog.setMode(EntryDialog::modifyMode());
-            DialogRunner::exec(dialog);
+            w.runEntryDialog(dialog);
         }
-        w.refreshStatus();
     };
     d.query = Finance::ledgerQuery(side);
     d.print = {QStringLiteral("TFdyyffx1"),
@@ -119,7 +122,7 @@ ListDefinition settlements(TDM1& dm, Side side) {
     d.defaultCondition = todayOnly;
     d.columns = {{QStringLiteral("shbj"), QStringLiteral("审核")},
                  {QStringLiteral("rq"), QStringLiteral("日期")},
-                 {QStringLiteral("dh"), QStringLiteral("欠款单号")}};
+                 numberColumn(QStringLiteral("欠款单号"))};
     if (suppliers)
         d.columns << GridColumn{QStringLiteral("ghs"), QStringLiteral("厂商")}
                   << GridColumn{QStringLiteral("je"), QStringLiteral("付款金额")};
@@ -147,8 +150,7 @@ ListDefinition settlements(TDM1& dm, Side side) {
             return;
         SettlementDialog dialog(*data, side, &w);
         dialog.setMode(mode);
-        DialogRunner::exec(dialog);
-        w.refreshStatus();
+        w.runEntryDialog(dialog);
     };
     d.deleteRow = [](RecordListWindow& w) { Finance::removeSettlement(w.dataset()); };
     d.reverseAudit = [data, side](RecordListWindow& w) {
@@ -202,8 +204,7 @@ ListDefinition otherIncome(TDM1& dm) {
             return;
         TFtjszfx1 dialog(*data, &w);
         dialog.setMode(mode);
-        DialogRunner::exec(dialog);
-        w.refreshStatus();
+        w.runEntryDialog(dialog);
     };
     d.query = Finance::incomeQuery();
     d.print = {QStringLiteral("TFdyszfx1"), QStringLiteral("其他收支明细表")};

@@ -85,9 +85,18 @@ QueryDialog::QueryDialog(const ListQuery::Definition& definition, const QString&
         grid->addWidget(box, gridRow, 1);
         ++gridRow;
         m_boxes << box;
-        tabOrder << box;
     }
     outer->addLayout(grid);
+    // The values follow the box order; only the Enter order may differ.
+    QList<QWidget*> enterOrder;
+    for (const QString& name : definition.enterOrder)
+        for (QWidget* box : std::as_const(m_boxes))
+            if (box->objectName() == name && !enterOrder.contains(box))
+                enterOrder << box;
+    for (QWidget* box : std::as_const(m_boxes))
+        if (!enterOrder.contains(box))
+            enterOrder << box;
+    tabOrder << enterOrder;
 
     auto* buttons = new QHBoxLayout;
     m_query = EntryForm::button(QStringLiteral("查询"), QStringLiteral("BitBtn1"), this);

@@ -6,6 +6,7 @@
 #include "data/ui/Command.h"
 #include "data/ui/DatasetView.h"
 #include "data/ui/DialogRunner.h"
+#include "data/ui/EntryDialog.h"
 #include "data/ui/Keyboard.h"
 #include "data/ui/Messages.h"
 #include "lists/ui/QueryDialog.h"
@@ -419,6 +420,13 @@ void RecordListWindow::remove() {
     });
     if (done)
         refreshStatus();
+}
+
+void RecordListWindow::runEntryDialog(EntryDialog& dialog) {
+    connect(&dialog, &EntryDialog::recordSaved, this,
+            [this] { ::runCommand(this, [this] { refreshStatus(); }); });
+    DialogRunner::exec(dialog);
+    ::runCommand(this, [this] { refreshStatus(); });
 }
 
 void RecordListWindow::reverseAudit() {

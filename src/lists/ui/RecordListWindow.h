@@ -13,6 +13,7 @@
 
 class CategoryTree;
 class DatasetView;
+class EntryDialog;
 class QLabel;
 class QMenu;
 class QStatusBar;
@@ -84,6 +85,10 @@ public:
     void exportRows();
     void importRows();
     void closeWindow();
+
+    // Runs an entry dialog of the list: the status bar follows each of its saves while it stays
+    // open, and once more when it closes.
+    void runEntryDialog(EntryDialog& dialog);
 
     // The checks before a command: the dataset is open ("数据表未打开，请先查询！") and, with
     // `noRowsText`, has rows. Shows the warning and returns false when not.

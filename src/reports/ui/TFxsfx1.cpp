@@ -36,6 +36,7 @@ ListDefinition TFxsfx1::listDefinition(TDM1& dm, const OperatorSession& session)
                  column("je", true, true), column("cbje", cost, true), column("maoli", cost, true),
                  column("hybm"),         column("hymc"),        column("jsr"),
                  column("bz"),           column("dh")};
+    d.columns.last().width = GridColumn::DocumentNumber;
     d.rowStyle = RowStyles::redWhenAtMostZero(QStringLiteral("sl"));
     d.legend = {{RowStyles::red(), QStringLiteral("数量＜0：销售退货")}};
     d.totals = {{QStringLiteral("sl"), QStringLiteral("数量")},

@@ -264,6 +264,12 @@ void TFtjxsd1::closeEvent(QCloseEvent* event) {
 }
 
 bool TFtjxsd1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn && watched == m_hybm) {
+        // A card read or typed replaces what the box holds (the walk-in "0"), however the box
+        // got the focus; after the event, so that a mouse press placing the cursor comes first.
+        QTimer::singleShot(0, m_hybm, [this] { m_hybm->selectAll(); });
+        return false;
+    }
     if (event->type() == QEvent::FocusIn && watched == m_txm && !m_checkingMember) {
         // The product needs a usable member first.
         if (!m_customer.hymc.isEmpty() && m_customer.ztbj != QStringLiteral("不可用"))

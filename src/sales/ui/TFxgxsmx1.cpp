@@ -77,6 +77,8 @@ void TFxgxsmx1::recompute() {
 }
 
 void TFxgxsmx1::save() {
+    if (!EntryForm::of(this)->amountsInRange())
+        return;
     const Money sl = m_sl->roundToTwoDecimals();
     const Money jg = m_jg->roundToTwoDecimals();
     if (m_mode == Mode::Quantity && sl.isZero()) {

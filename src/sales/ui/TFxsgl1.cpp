@@ -25,7 +25,7 @@ ListDefinition TFxsgl1::listDefinition(TDM1& dm) {
     auto col = [](const char* f, int w) {
         return GridColumn{QString::fromLatin1(f), QString(), true, std::nullopt, w};
     };
-    d.columns = {col("shbj", 60), col("dh", 110), col("rq", 80),    col("hybm", 110),
+    d.columns = {col("shbj", 60), col("dh", GridColumn::DocumentNumber), col("rq", 80),    col("hybm", 110),
                  col("hymc", 100), col("hjsl", 80), col("hjje", 80), col("bcjf", 80),
                  col("jsr", 80),  col("zhidan", 80), col("kdrq", 80), col("bz", 200)};
     d.rowStyle = RowStyles::greenWhenUnaudited();
@@ -61,6 +61,9 @@ ListDefinition TFxsgl1::listDefinition(TDM1& dm) {
     };
     d.query.dateRange = ListQuery::DateRange{};
     d.query.focus = QStringLiteral("Edit1");
+    // The audit choice leads on to the number; 员工 is the last box and runs the query.
+    d.query.enterOrder = {QStringLiteral("ComboBox1"), QStringLiteral("Edit1"), QStringLiteral("Edit2"),
+                          QStringLiteral("Edit3"), QStringLiteral("Edit4")};
     d.print = {QStringLiteral("TFdyxsgl1"), QStringLiteral("销售单据明细表")};
     return d;
 }

@@ -27,7 +27,7 @@ TFxzxs1::TFxzxs1(TFtjxsd1& entry, const QString& card, const QString& name, QWid
     m_grid->setDataset(entry.dm().AQxsz1);
     m_grid->setEnterKey(DatasetView::EnterKey::Chooses);
     m_grid->setColumns({{QStringLiteral("shbj"), QString(), true, std::nullopt, 50},
-                        {QStringLiteral("dh"), QString(), true, std::nullopt, 110},
+                        {QStringLiteral("dh"), QString(), true, std::nullopt, GridColumn::DocumentNumber},
                         {QStringLiteral("rq"), QString(), true, std::nullopt, 80},
                         {QStringLiteral("hybm"), QString(), true, std::nullopt, 110},
                         {QStringLiteral("hymc"), QString(), true, std::nullopt, 100},

@@ -111,6 +111,8 @@ void TFzhaoling1::payInFull() {
 }
 
 void TFzhaoling1::confirm() {
+    if (!EntryForm::of(this)->amountsInRange())
+        return;
     const std::optional<Money> paid = Checkout::paymentFromText(m_zhifu->text());
     if (!paid) {
         m_zhifu->setFocus();

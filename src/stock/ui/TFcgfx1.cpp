@@ -1,6 +1,5 @@
 #include "stock/ui/TFcgfx1.h"
 
-#include "data/ui/DialogRunner.h"
 #include "stock/ui/StockLineList.h"
 #include "stock/ui/TFtjcg1.h"
 
@@ -17,7 +16,6 @@ ListDefinition TFcgfx1::listDefinition(TDM1& dm) {
         [data](RecordListWindow& list, const QString& mode) {
             TFtjcg1 dialog(*data, list);
             dialog.setMode(mode);
-            DialogRunner::exec(dialog);
-            list.refreshStatus();
+            list.runEntryDialog(dialog);
         });
 }

@@ -1,6 +1,5 @@
 #include "stock/ui/TFrkfx1.h"
 
-#include "data/ui/DialogRunner.h"
 #include "stock/ui/StockLineList.h"
 #include "stock/ui/TFtjrk1.h"
 
@@ -17,7 +16,6 @@ ListDefinition TFrkfx1::listDefinition(TDM1& dm) {
         [data](RecordListWindow& list, const QString& mode) {
             TFtjrk1 dialog(*data, list);
             dialog.setMode(mode);
-            DialogRunner::exec(dialog);
-            list.refreshStatus();
+            list.runEntryDialog(dialog);
         });
 }

@@ -135,6 +135,8 @@ void TFxgkcfx2::pickProduct() {
 }
 
 bool TFxgkcfx2::save() {
+    if (!EntryForm::of(this)->amountsInRange())
+        return false;
     for (NumberBox* b : {m_base, m_quantity})
         b->setText(StockLines::typedNumber(b->text()));
     updateTotal();

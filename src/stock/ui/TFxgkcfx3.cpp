@@ -64,6 +64,8 @@ TFxgkcfx3::TFxgkcfx3(Dataset& sp, QWidget* parent) : QDialog(parent), m_sp(sp) {
 }
 
 bool TFxgkcfx3::confirm() {
+    if (!EntryForm::of(this)->amountsInRange())
+        return false;
     m_quantity->setText(StockLines::typedNumber(m_quantity->text()));
     Outcome refused;
     if (!runCommand(this, [&] { refused = StockDetail::replenish(m_sp, m_quantity->text()); }))
