@@ -85,6 +85,8 @@ QString missingPart(sqlite3* h, bool& table) {
 
 } // namespace
 
+bool DbError::diskFull() const { return m_code == SQLITE_FULL; }
+
 QString Database::filePath(const QString& folder) {
     return QDir(folder).filePath(QString::fromLatin1(FileName));
 }
@@ -527,7 +529,7 @@ void Database::rollback() {
         Q_EMIT rolledBack();
 }
 
-bool Database::createNew(const QString& folder) {
+bool Database::createNew(const QString& folder, const std::function<void(Database&)>& fill) {
     const QString file = filePath(folder);
     if (QFileInfo::exists(file))
         return false;
@@ -550,11 +552,18 @@ bool Database::createNew(const QString& folder) {
         Database db(folder);
         db.m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), db.m_connectionName);
         db.m_db.setDatabaseName(temp);
+        // URI names let `fill` attach a file read-only.
+        db.m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
         if (!db.m_db.open())
             throw DbError(db.m_db.lastError().text());
         db.exec(QStringLiteral("PRAGMA synchronous=FULL"));
         registerMoneyFunctions(db.handle());
-        Schema::create(db);
+        if (fill) {
+            Schema::createTables(db);
+            fill(db);
+        } else {
+            Schema::create(db);
+        }
         db.close();
     } catch (...) {
         QFile::remove(temp);

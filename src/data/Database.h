@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -19,12 +20,17 @@ class SqlText;
 // ui/Command.h), show the engine's text and stop; a Transaction in scope rolls back.
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString& message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
+    // engineCode: the engine's primary result code when the engine refused, else 0.
+    explicit DbError(const QString& message, int engineCode = 0)
+        : std::runtime_error(message.toStdString()), m_message(message), m_code(engineCode) {}
     QString message() const { return m_message; }
+    int engineCode() const { return m_code; }
+    // The disk (or the file's size limit) is full: nothing is wrong with the data.
+    bool diskFull() const;
 
 private:
     QString m_message;
+    int m_code = 0;
 };
 
 // The one connection to the shop's database file. The file lies in the program's folder; the
@@ -110,7 +116,9 @@ public:
 
     // Creates a new database file with every table, index and default row. Refuses to touch an
     // existing file (returns false). Throws DbError when the file cannot be written.
-    static bool createNew(const QString& folder);
+    // With `fill`, the tables are made without the default rows and `fill` writes the rows
+    // instead (its own transactions); the file appears under its name only when `fill` returns.
+    static bool createNew(const QString& folder, const std::function<void(Database&)>& fill = {});
 
 Q_SIGNALS:
     // The outermost transaction was rolled back: rows that datasets wrote inside it are gone.

@@ -105,6 +105,7 @@ private Q_SLOTS:
     void restoreRefusesABadFile();
     void restoreReplacesTheLiveFileAndRefreshesTheLists();
     void restoreUpgradesAnOlderBackup();
+    void restoreTakesOnlyTheRowsNotTheBackupsSchema();
     void compactionShrinksAndKeepsEveryRow();
     void failedCompactionLeavesTheDatabaseAsItWas();
 };
@@ -190,19 +191,27 @@ void TestBackup::backUpRefusesWithoutTouchingTheOldBackup() {
 
 void TestBackup::restoreRefusesABadFile_data() {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("truncated backup") << "truncated";
-    QTest::newRow("text file") << "text";
-    QTest::newRow("empty file") << "empty";
-    QTest::newRow("SQLite file of another program") << "foreign";
-    QTest::newRow("shop file missing a field") << "column";
-    QTest::newRow("shop file with a trigger") << "trigger";
-    QTest::newRow("newer schema version") << "newer";
-    QTest::newRow("damaged page") << "damaged";
-    QTest::newRow("missing file") << "missing";
+    QTest::addColumn<QString>("reasonHas");
+    QTest::newRow("truncated backup") << "truncated" << "";
+    QTest::newRow("text file") << "text" << "";
+    QTest::newRow("empty file") << "empty" << "";
+    QTest::newRow("SQLite file of another program") << "foreign" << "";
+    QTest::newRow("shop file missing a field") << "column" << "zjf";
+    QTest::newRow("shop file with a trigger") << "trigger" << "";
+    QTest::newRow("newer schema version") << "newer" << "";
+    QTest::newRow("damaged page") << "damaged" << "";
+    QTest::newRow("missing file") << "missing" << "";
+    QTest::newRow("no shop row") << "noshop" << "danwei";
+    QTest::newRow("no administrator") << "noadmin" << "系统管理员";
+    QTest::newRow("text in a money field") << "textmoney" << "sp 的字段 kcsl";
+    QTest::newRow("empty money field") << "nullmoney" << "kh 的字段 zk 有空值";
+    QTest::newRow("sp a view that cannot be read") << "brokenview" << "sp";
+    QTest::newRow("two products with one id") << "duplicateid" << "sp";
 }
 
 void TestBackup::restoreRefusesABadFile() {
     QFETCH(QString, kind);
+    QFETCH(QString, reasonHas);
     TestDatabase t;
     addProducts(t.db(), 2000);
     const QString good = QDir(t.folder()).filePath(QStringLiteral("good.bak"));
@@ -234,6 +243,22 @@ void TestBackup::restoreRefusesABadFile() {
         for (qsizetype i = at; i < at + page; ++i)
             bytes[i] = char(0x5a);
         writeFile(bad, bytes);
+    } else if (kind == QStringLiteral("noshop")) {
+        execOn(bad, "delete from danwei");
+    } else if (kind == QStringLiteral("noadmin")) {
+        execOn(bad, "delete from yhsz");
+    } else if (kind == QStringLiteral("textmoney")) {
+        execOn(bad, "update sp set kcsl='很多' where id=7");
+    } else if (kind == QStringLiteral("nullmoney")) {
+        // A column without NOT NULL, as another program would make it.
+        execOn(bad, "alter table kh rename to kh_old; create table kh as select * from kh_old;"
+                    "drop table kh_old; update kh set zk=null");
+    } else if (kind == QStringLiteral("brokenview")) {
+        execOn(bad, "alter table sp rename to sp_rows; create view sp as select * from sp_rows;"
+                    "drop table sp_rows");
+    } else if (kind == QStringLiteral("duplicateid")) {
+        execOn(bad, "alter table sp rename to sp_rows;"
+                    "create view sp as select * from sp_rows union all select * from sp_rows");
     } else {
         QFile::remove(bad);
     }
@@ -245,6 +270,7 @@ void TestBackup::restoreRefusesABadFile() {
     const Backup::Result r = Backup::restore(t.dm(), bad);
     QVERIFY(!r.ok);
     QVERIFY(!r.reason.isEmpty());
+    QVERIFY2(r.reason.contains(reasonHas), qPrintable(r.reason));
     // The live database is untouched and still connected, the list still shows it.
     QVERIFY(t.db().isOpen());
     QCOMPARE(contentDigest(t.db().path()), liveBefore);
@@ -313,6 +339,40 @@ void TestBackup::restoreUpgradesAnOlderBackup() {
     QCOMPARE(sqlite3_column_int(s, 0), 1);
     sqlite3_finalize(s);
     sqlite3_close(h);
+}
+
+// The backup's own schema never comes along: a view in place of a table and extra columns with
+// constraints that every insert of the program would break.
+void TestBackup::restoreTakesOnlyTheRowsNotTheBackupsSchema() {
+    TestDatabase t;
+    addProducts(t.db(), 20);
+    t.db().exec(QStringLiteral("delete from sp where id>15"));
+    t.db().exec(QStringLiteral("delete from dw where id>5"));
+    const QString backup = QDir(t.folder()).filePath(QStringLiteral("odd.bak"));
+    QVERIFY(Backup::backUp(t.db(), backup).ok);
+    execOn(backup, "alter table sp rename to sp_rows; create view sp as select * from sp_rows;"
+                   "alter table kh add column card text not null default 'x' check (length(card)=1);"
+                   "alter table yhsz add column extra integer check (extra > 100);"
+                   "create index ix_extra on kh(card)");
+    t.db().exec(QStringLiteral("delete from sp"));
+
+    const Backup::Result r = Backup::restore(t.dm(), backup);
+    QVERIFY2(r.ok, qPrintable(r.reason));
+    Database& db = t.db();
+    QCOMPARE(db.scalar(QStringLiteral("select type from sqlite_master where name='sp'")).toString(),
+             QStringLiteral("table"));
+    QCOMPARE(productCount(db), 15);
+    QVERIFY(!db.exists(QStringLiteral("select 1 from pragma_table_info('kh') where name='card'")));
+    QVERIFY(!db.exists(QStringLiteral("select 1 from sqlite_master where name in "
+                                      "('sp_rows','ix_extra')")));
+    // The program writes as before, numbering on after the backup's numbers.
+    addProducts(db, 1, 900);
+    QCOMPARE(db.scalar(QStringLiteral("select max(id) from sp")).toLongLong(), 16);
+    db.exec(QStringLiteral("insert into dw (dw) values('新单位')"));
+    QCOMPARE(db.lastInsertId(), 10);
+    db.exec(QStringLiteral("insert into kh (bm,mc) values('8001','张三')"));
+    db.exec(QStringLiteral("insert into yhsz (yhmc,yhmm) values('收银员','')"));
+    QCOMPARE(DatabaseFiles::inspect(db.path()), QString());
 }
 
 void TestBackup::compactionShrinksAndKeepsEveryRow() {
