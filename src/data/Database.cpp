@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -81,6 +82,92 @@ QString missingPart(sqlite3* h, bool& table) {
     }
     sqlite3_finalize(st);
     return missing;
+}
+
+// Reads one integer (or text) per row of a statement with one text bound; false on an error.
+QStringList firstColumn(sqlite3* h, const char* sql, const QString& bind) {
+    QStringList out;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) != SQLITE_OK)
+        return out;
+    const QByteArray b = bind.toUtf8();
+    if (sqlite3_bind_parameter_count(st) > 0)
+        sqlite3_bind_text(st, 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    return out;
+}
+
+// What in the file's schema would break the program's writes, in Chinese; empty when nothing.
+// The program's own tables have no views, triggers, CHECK or UNIQUE constraints; their money
+// fields are NOT NULL with a default, their texts take NULL. Anything beyond that came from
+// elsewhere: a view named like a table refuses writes, an extra NOT NULL column without a default
+// or a CHECK refuses inserts, a trigger runs on every write.
+QString foreignSchema(sqlite3* h) {
+    static const QRegularExpression check(QStringLiteral("\\bCHECK\\s*\\("),
+                                          QRegularExpression::CaseInsensitiveOption);
+    for (const Schema::Table& t : Schema::tables()) {
+        sqlite3_stmt* st = nullptr;
+        QString type, sql;
+        if (sqlite3_prepare_v2(h, "select type, sql from sqlite_master where name=? collate nocase "
+                                  "and type in ('table','view')",
+                               -1, &st, nullptr) == SQLITE_OK) {
+            const QByteArray name = t.name.toUtf8();
+            sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(st) == SQLITE_ROW) {
+                type = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+                sql = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+            }
+        }
+        sqlite3_finalize(st);
+        if (type != QLatin1String("table"))
+            return QStringLiteral("数据表 %1 是视图，不是数据表").arg(t.name);
+        if (sql.contains(check))
+            return QStringLiteral("数据表 %1 含有本软件没有的约束（CHECK）").arg(t.name);
+        st = nullptr;
+        if (sqlite3_prepare_v2(h, "select name, \"notnull\", dflt_value is not null, pk from "
+                                  "pragma_table_info(?)",
+                               -1, &st, nullptr) == SQLITE_OK) {
+            const QByteArray name = t.name.toUtf8();
+            sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+            QString problem;
+            while (problem.isEmpty() && sqlite3_step(st) == SQLITE_ROW) {
+                const QString column =
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+                const bool notNull = sqlite3_column_int(st, 1) != 0;
+                const bool hasDefault = sqlite3_column_int(st, 2) != 0;
+                if (sqlite3_column_int(st, 3) != 0 || !notNull)
+                    continue;
+                const Schema::Field* f = t.field(column);
+                // A text of the program may be written empty (NULL); anything else needs a
+                // default for the inserts that leave it out.
+                if ((f && f->kind != Schema::Kind::Money) || !hasDefault)
+                    problem = QStringLiteral("数据表 %1 的字段 %2 不可为空，本软件无法写入").arg(t.name, column);
+            }
+            sqlite3_finalize(st);
+            if (!problem.isEmpty())
+                return problem;
+        }
+        const QStringList unique = firstColumn(
+            h, "select name from pragma_index_list(?) where \"unique\" and origin<>'pk'", t.name);
+        if (!unique.isEmpty())
+            return QStringLiteral("数据表 %1 含有本软件没有的唯一约束（%2）").arg(t.name, unique.first());
+    }
+    const QStringList triggers =
+        firstColumn(h, "select name from sqlite_master where type='trigger'", QString());
+    if (!triggers.isEmpty())
+        return QStringLiteral("数据库文件含有本软件没有的触发器（%1）").arg(triggers.first());
+    return {};
+}
+
+// The rows the program cannot run without; empty when they are there.
+QString missingRows(sqlite3* h, bool needOperator) {
+    if (firstColumn(h, "select 1 from danwei limit 1", QString()).isEmpty())
+        return QStringLiteral("数据库文件中没有店铺信息（数据表 danwei 是空的）");
+    if (needOperator && firstColumn(h, "select 1 from yhsz limit 1", QString()).isEmpty())
+        return QStringLiteral("数据库文件中没有操作员（数据表 yhsz 是空的），无法登录");
+    return {};
 }
 
 } // namespace
@@ -188,6 +275,8 @@ Database::OpenError Database::inspect(const QString& file, int& version) {
                                       QStringLiteral("数据库文件缺少数据表 %1：%2").arg(missing, file))
                              : refuse(OpenError::MissingColumns,
                                       QStringLiteral("数据库文件缺少字段 %1：%2").arg(missing, file));
+            if (const OpenError e = checkContents(c.h, file); e != OpenError::None)
+                return e;
         }
         return OpenError::None;
     }
@@ -251,6 +340,18 @@ Database::OpenError Database::openChecked() {
                      : refuse(OpenError::MissingColumns,
                               QStringLiteral("数据库文件缺少字段 %1：%2").arg(missing, file));
     }
+    if (const OpenError e = checkContents(handle(), file); e != OpenError::None) {
+        close();
+        return e;
+    }
+    return OpenError::None;
+}
+
+Database::OpenError Database::checkContents(sqlite3* h, const QString& file) {
+    if (const QString p = foreignSchema(h); !p.isEmpty())
+        return refuse(OpenError::ForeignSchema, QStringLiteral("%1：%2").arg(p, file));
+    if (const QString p = missingRows(h, m_needOperator); !p.isEmpty())
+        return refuse(OpenError::MissingRows, QStringLiteral("%1：%2").arg(p, file));
     return OpenError::None;
 }
 

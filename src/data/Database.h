@@ -60,16 +60,21 @@ public:
         NewerVersion,
         ReadOnly,
         UpgradeFailed,
+        ForeignSchema, // a view, constraint or trigger that the program's writes would trip on
+        MissingRows,   // no shop row, or no operator to log in with
     };
     // Opens the connection. Everything is checked on a read-only connection first, so a refused
     // file (and its -wal or -journal) is left exactly as it was: a missing file (never created
     // here), a file that is not SQLite, a damaged one (PRAGMA quick_check), a schema version
-    // newer than the program, a table or column missing. A file or folder that cannot be written
-    // is refused too. Then the read-write connection: pragmas, money functions, the schema
+    // newer than the program, a table or column missing, a table that is a view or carries a
+    // constraint or trigger of its own, no shop row, no operator. A file or folder that cannot be
+    // written is refused too. Then the read-write connection: pragmas, money functions, the schema
     // upgrades in order, and the table check again after them.
     OpenError open();
     // Why the last open() refused, in Chinese and naming what is wrong; empty after a success.
     QString openErrorText() const { return m_openErrorText; }
+    // Opens a file without any operator too (shop-initdb gives the administrator back).
+    void allowMissingOperator() { m_needOperator = false; }
     // Replaces the schema upgrade steps (tests).
     void setUpgrades(const QList<Schema::Upgrade>& steps) { m_upgrades = steps; }
     bool isOpen() const { return m_db.isValid() && m_db.isOpen(); }
@@ -132,6 +137,7 @@ private:
     OpenError openChecked();
     OpenError refuse(OpenError error, const QString& text);
     OpenError inspect(const QString& file, int& version);
+    OpenError checkContents(sqlite3* h, const QString& file);
     [[noreturn]] void fail(const QString& what);
     sqlite3_stmt* takeStatement(const QByteArray& sql);
     void giveBackStatement(const QByteArray& sql, sqlite3_stmt* stmt, quint64 connection);
@@ -142,6 +148,7 @@ private:
     QSqlDatabase m_db;
     int m_depth = 0;
     QString m_openErrorText;
+    bool m_needOperator = true;
     QList<Schema::Upgrade> m_upgrades = Schema::upgrades();
 
     // Prepared statements kept for reuse, most recently used last. They belong to one opening
