@@ -295,7 +295,15 @@ Result backUp(Database& db, const QString& target) {
     if (!QFileInfo(targetFolder).isDir())
         return Result::failure(QStringLiteral("文件夹不存在：%1").arg(targetFolder));
 
+    // What killed backups left, in the backup folder and beside this target.
+    DatabaseFiles::sweepBackupCopies(folder(db.folder()));
+    DatabaseFiles::sweepBackupCopies(targetFolder, target);
+
     const QString temp = DatabaseFiles::temporaryPathBeside(target, QStringLiteral(".tmp"));
+    // Held while it is written, so that a sweep of another copy of the program leaves it alone.
+    const DatabaseFiles::HeldFile held(temp);
+    if (!held.isValid())
+        return Result::failure(QStringLiteral("无法写入备份文件：%1").arg(temp));
     QString problem;
     try {
         sqlite3* live = db.handle();
@@ -331,6 +339,7 @@ Result restore(TDM1& dm, const QString& source) {
     // program's own tables, in the database's folder, so the live file is replaced by one rename.
     if (QString p = DatabaseFiles::inspect(source); !p.isEmpty())
         return Result::failure(p);
+    DatabaseFiles::sweepDatabaseLeftovers(db.folder());
     QTemporaryDir stage(QDir(db.folder()).filePath(QStringLiteral(".restore-XXXXXX")));
     if (!stage.isValid())
         return Result::failure(QStringLiteral("无法在数据库文件夹中写入"));
@@ -380,8 +389,8 @@ Result compact(TDM1& dm) {
         QFile::remove(temp);
         QFile::remove(temp + QStringLiteral("-journal"));
     };
-    // A leftover of an interrupted compaction; the live file never depends on it.
-    removeTemp();
+    // Leftovers of interrupted compactions and restores; the live file never depends on them.
+    DatabaseFiles::sweepDatabaseLeftovers(db.folder());
 
     QString problem;
     try {

@@ -1,5 +1,7 @@
 #include "app/Startup.h"
 
+#include "admin/Backup.h"
+#include "admin/DatabaseFiles.h"
 #include "app/AppInfo.h"
 #include "app/SplashWindow.h"
 #include "app/TFdl1.h"
@@ -73,6 +75,9 @@ bool Startup::run() {
     m_dm = std::make_unique<TDM1>(m_folder);
     if (!m_dm->connect())
         return fail();
+    // Copies that killed backups, compactions and restores left behind.
+    DatabaseFiles::sweepDatabaseLeftovers(m_folder);
+    DatabaseFiles::sweepBackupCopies(Backup::folder(m_folder));
 
     try {
         m_main = std::make_unique<TFmain1>(*m_dm);

@@ -107,6 +107,8 @@ private Q_SLOTS:
     void restoreUpgradesAnOlderBackup();
     void restoreTakesOnlyTheRowsNotTheBackupsSchema();
     void compactionShrinksAndKeepsEveryRow();
+    void leftoversOfKilledWorkAreSwept_data();
+    void leftoversOfKilledWorkAreSwept();
     void failedCompactionLeavesTheDatabaseAsItWas();
 };
 
@@ -397,6 +399,72 @@ void TestBackup::compactionShrinksAndKeepsEveryRow() {
     const qint64 lastId = t.db().scalar(QStringLiteral("select max(id) from sp")).toLongLong();
     addProducts(t.db(), 1, 9000);
     QCOMPARE(t.db().scalar(QStringLiteral("select max(id) from sp")).toLongLong(), lastId + 1);
+}
+
+void TestBackup::leftoversOfKilledWorkAreSwept_data() {
+    QTest::addColumn<QString>("operation");
+    QTest::newRow("backup") << "backup";
+    QTest::newRow("compaction") << "compaction";
+    QTest::newRow("restore") << "restore";
+}
+
+// What killed backups, compactions and restores left is removed by the next operation; files
+// of the person with names close to ours, and a copy another backup is still writing, stay.
+void TestBackup::leftoversOfKilledWorkAreSwept() {
+    QFETCH(QString, operation);
+    TestDatabase t;
+    addProducts(t.db(), 20);
+    const QString backups = Backup::folder(t.folder());
+    const QString backup = Backup::defaultPath(t.folder(), QDate(2010, 5, 4));
+    QVERIFY(Backup::backUp(t.db(), backup).ok);
+    const QDir data(t.folder());
+    const QDir store(backups);
+    const auto plant = [](const QString& path, const QByteArray& bytes) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        writeFile(path, bytes);
+    };
+    const QByteArray copy = fileBytes(backup);
+    const QStringList gone{
+        store.filePath(QStringLiteral("ZPX20100503.bak.0123abcd.tmp")),
+        store.filePath(QStringLiteral("ZPX20100503.bak.0123abcd.tmp-journal")),
+        store.filePath(QStringLiteral("ZPX20100502.bak.ffffffff.tmp")),
+        data.filePath(QStringLiteral("ROVAvaz1.mdb.tmp")),
+        data.filePath(QStringLiteral(".restore-a1B2c3/ROVAvaz1.mdb")),
+    };
+    const QStringList kept{
+        store.filePath(QStringLiteral("ZPX20100503.bak.tmp")),
+        store.filePath(QStringLiteral("ZPX20100503.bak.0123abcg.tmp")),
+        store.filePath(QStringLiteral("账本.0123abcd.tmp.xls")),
+        data.filePath(QStringLiteral("ROVAvaz1.mdb.tmp.bak")),
+        data.filePath(QStringLiteral(".restore-x9Y8z7/我的笔记.txt")),
+        data.filePath(QStringLiteral(".restore-mine/ROVAvaz1.mdb")),
+    };
+    for (const QString& f : gone + kept)
+        plant(f, copy);
+    // A backup of another copy of the program, still being written.
+    const QString writing = store.filePath(QStringLiteral("ZPX20100504.bak.12345678.tmp"));
+    const DatabaseFiles::HeldFile held(writing);
+    QVERIFY(held.isValid());
+
+    Backup::Result r;
+    if (operation == QStringLiteral("backup"))
+        r = Backup::backUp(t.db(), backup);
+    else if (operation == QStringLiteral("compaction"))
+        r = Backup::compact(t.dm());
+    else
+        r = Backup::restore(t.dm(), backup);
+    QVERIFY2(r.ok, qPrintable(r.reason));
+
+    const bool sweepsBackups = operation == QStringLiteral("backup");
+    for (const QString& f : gone) {
+        const bool backupCopy = f.startsWith(backups);
+        QVERIFY2(QFileInfo::exists(f) == (backupCopy != sweepsBackups), qPrintable(f));
+    }
+    if (!sweepsBackups)
+        QVERIFY(!QFileInfo::exists(data.filePath(QStringLiteral(".restore-a1B2c3"))));
+    for (const QString& f : kept)
+        QVERIFY2(QFileInfo::exists(f), qPrintable(f));
+    QVERIFY(QFileInfo::exists(writing));
 }
 
 void TestBackup::failedCompactionLeavesTheDatabaseAsItWas() {
