@@ -13,6 +13,8 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+
 namespace Backup {
 
 namespace {
@@ -52,7 +54,9 @@ QString copyOnline(sqlite3* source, const QString& target) {
     } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
     sqlite3_backup_finish(backup);
     QString problem;
-    if (rc != SQLITE_DONE)
+    if ((rc & 0xff) == SQLITE_FULL)
+        problem = Database::diskFullText(QFileInfo(target).absolutePath());
+    else if (rc != SQLITE_DONE)
         problem = QStringLiteral("备份未完成：%1").arg(QString::fromUtf8(sqlite3_errstr(rc)));
     if (sqlite3_close(dest) != SQLITE_OK && problem.isEmpty())
         problem = QStringLiteral("无法写入备份文件");
@@ -70,7 +74,8 @@ QString compareRows(const QHash<QString, qint64>& live, const QString& copy) {
 // Checks a fresh copy fully: complete, sound, the shop's tables, the same rows as the live file.
 QString checkCopy(const QString& copy, const QHash<QString, qint64>& liveRows) {
     if (!DatabaseFiles::sync(copy))
-        return QStringLiteral("无法写入文件");
+        return errno == ENOSPC ? Database::diskFullText(QFileInfo(copy).absolutePath())
+                               : QStringLiteral("无法写入文件");
     if (QString p = DatabaseFiles::inspect(copy); !p.isEmpty())
         return p;
     if (QString p = DatabaseFiles::checkShopTables(copy); !p.isEmpty())
@@ -252,6 +257,17 @@ void copyBackupRows(Database& fresh, const QString& source) {
     tx.commit();
 }
 
+// Compaction and restore replace the file under every connection to it: they hold it alone.
+struct ExclusiveHold {
+    ExclusiveHold(Database& db, const QString& toDo) : m_db(db), refusal(db.holdExclusively(toDo)) {}
+    ~ExclusiveHold() {
+        if (refusal.isEmpty())
+            m_db.releaseExclusive();
+    }
+    Database& m_db;
+    const QString refusal;
+};
+
 QString busy(Database& db) {
     return db.transactionDepth() > 0 ? QStringLiteral("还有未完成的操作") : QString();
 }
@@ -335,6 +351,10 @@ Result restore(TDM1& dm, const QString& source) {
     if (sameFileKey(source) == sameFileKey(db.path()))
         return Result::failure(QStringLiteral("所选文件就是当前的数据库"));
 
+    const ExclusiveHold hold(db, QStringLiteral("恢复数据库"));
+    if (!hold.refusal.isEmpty())
+        return Result::failure(hold.refusal);
+
     // The backup is only read (read-only connections); its rows go into a new file with the
     // program's own tables, in the database's folder, so the live file is replaced by one rename.
     if (QString p = DatabaseFiles::inspect(source); !p.isEmpty())
@@ -347,7 +367,9 @@ Result restore(TDM1& dm, const QString& source) {
     try {
         Database::createNew(stage.path(), [&](Database& fresh) { copyBackupRows(fresh, source); });
     } catch (const DbError& e) {
-        return Result::failure(e.message());
+        // The new file is written in the database's folder: a full disk is there, not in the
+        // backup.
+        return Result::failure(e.diskFull() ? Database::diskFullText(db.folder()) : e.message());
     }
     QFile(staged).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                  QFileDevice::ReadGroup | QFileDevice::ReadOther);
@@ -366,8 +388,11 @@ Result restore(TDM1& dm, const QString& source) {
             return Result::failure(why.isEmpty() ? openErrorText(e)
                                                  : QString(why).replace(staged, source));
     }
-    if (DatabaseFiles::hasCompanionFiles(staged) || !DatabaseFiles::sync(staged))
+    if (DatabaseFiles::hasCompanionFiles(staged))
         return Result::failure(QStringLiteral("无法写入文件"));
+    if (!DatabaseFiles::sync(staged))
+        return Result::failure(errno == ENOSPC ? Database::diskFullText(db.folder())
+                                               : QStringLiteral("无法写入文件"));
 
     QString problem;
     try {
@@ -383,6 +408,9 @@ Result compact(TDM1& dm) {
     Database& db = dm.db();
     if (QString p = busy(db); !p.isEmpty())
         return Result::failure(p);
+    const ExclusiveHold hold(db, QStringLiteral("压缩数据库"));
+    if (!hold.refusal.isEmpty())
+        return Result::failure(hold.refusal);
     const QString live = db.path();
     const QString temp = live + QStringLiteral(".tmp");
     const auto removeTemp = [&] {

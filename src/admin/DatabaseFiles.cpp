@@ -209,6 +209,8 @@ bool sync(const QString& path) {
 Problem replace(const QString& source, const QString& target) {
     std::error_code ec;
     std::filesystem::rename(fsPath(source), fsPath(target), ec);
+    if (ec == std::errc::no_space_on_device)
+        return Database::diskFullText(QFileInfo(target).absolutePath());
     if (ec)
         return QStringLiteral("无法替换文件：%1").arg(QString::fromLocal8Bit(ec.message().c_str()));
     // The rename itself reaches the disk only with the folder's entries.
@@ -292,7 +294,7 @@ void sweepDatabaseLeftovers(const QString& databaseFolder) {
     }
     static const QRegularExpression stage(QStringLiteral("^\\.restore-[A-Za-z0-9]{6}$"));
     const QSet<QString> written{db, db + QStringLiteral("-journal"), db + QStringLiteral(".new"),
-                                db + QStringLiteral(".new-journal")};
+                                db + QStringLiteral(".new-journal"), Database::lockFileName()};
     for (const QFileInfo& f : dir.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
         if (!stage.match(f.fileName()).hasMatch() || f.isSymLink())
             continue;

@@ -184,6 +184,8 @@ Database::Database(const QString& folder, QObject* parent)
 
 Database::~Database() {
     close();
+    m_exclusive = false;
+    releaseLock();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connectionName);
 }
@@ -197,7 +199,13 @@ Database::OpenError Database::open() {
     if (isOpen())
         return OpenError::None;
     m_openErrorText.clear();
-    return openChecked();
+    if (QFileInfo(path()).isFile() && !takeSharedLock())
+        return refuse(OpenError::InUse,
+                      QStringLiteral("另一个程序正在恢复或压缩数据库，请稍后再打开：%1").arg(path()));
+    const OpenError e = openChecked();
+    if (e != OpenError::None)
+        releaseLock();
+    return e;
 }
 
 // The checks on a read-only connection: nothing here writes to the file, its journal or its -wal.
@@ -368,6 +376,7 @@ void Database::close() {
     finalizeStatements();
     ++m_connectionSerial;
     m_db.close();
+    releaseLock();
 }
 
 void Database::ensureOpen() {
@@ -389,6 +398,88 @@ sqlite3* Database::handle() {
 
 void Database::fail(const QString& what) { throw DbError(what); }
 
+void Database::failEngine() {
+    sqlite3* h = handle();
+    const int code = sqlite3_errcode(h) & 0xff;
+    if (code == SQLITE_FULL)
+        throw DbError(diskFullText(m_folder), code);
+    throw DbError(errorText(h), code);
+}
+
+QString Database::diskFullText(const QString& folder) {
+    return QStringLiteral("磁盘空间已满，无法写入文件夹 %1，请先清理磁盘空间再试").arg(
+        QDir::toNativeSeparators(QDir(folder).absolutePath()));
+}
+
+QString Database::lockFileName() { return QStringLiteral(".") + QLatin1String(FileName) + QStringLiteral(".lock"); }
+
+namespace {
+// An open-file-description lock on the whole lock file: it belongs to the descriptor, so two
+// Database objects of one process exclude each other as two processes do, and a change between
+// shared and exclusive is atomic.
+bool setLock(int fd, short type) {
+    struct flock fl = {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    return fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+} // namespace
+
+bool Database::takeSharedLock() {
+    if (m_lockFd >= 0)
+        return true;
+    m_lockFd = ::open(QFile::encodeName(QDir(m_folder).filePath(lockFileName())).constData(),
+                      O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    // Without a lock file (a folder that refuses it is refused later as read-only) the copy runs
+    // unlocked; only compaction and restore need the lock and refuse without it.
+    if (m_lockFd < 0)
+        return true;
+    // A compaction or restore of another copy holds the file for a few seconds at most.
+    for (int waited = 0; waited < 5000; waited += 50) {
+        if (setLock(m_lockFd, F_RDLCK))
+            return true;
+        ::usleep(50 * 1000);
+    }
+    ::close(m_lockFd);
+    m_lockFd = -1;
+    return false;
+}
+
+void Database::releaseLock() {
+    if (m_lockFd < 0 || m_exclusive)
+        return;
+    ::close(m_lockFd);
+    m_lockFd = -1;
+}
+
+QString Database::holdExclusively(const QString& toDo) {
+    if (m_exclusive)
+        return {};
+    const bool wasOpen = isOpen();
+    if (m_lockFd < 0)
+        m_lockFd = ::open(QFile::encodeName(QDir(m_folder).filePath(lockFileName())).constData(),
+                          O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (m_lockFd < 0)
+        return QStringLiteral("无法锁定数据库文件，不能%1").arg(toDo);
+    if (!setLock(m_lockFd, F_WRLCK)) {
+        if (!wasOpen)
+            releaseLock();
+        return QStringLiteral("另一个程序正在使用数据库，请先关闭它再%1").arg(toDo);
+    }
+    m_exclusive = true;
+    return {};
+}
+
+void Database::releaseExclusive() {
+    if (!m_exclusive)
+        return;
+    m_exclusive = false;
+    if (isOpen())
+        setLock(m_lockFd, F_RDLCK);
+    else
+        releaseLock();
+}
+
 sqlite3_stmt* Database::takeStatement(const QByteArray& sql) {
     for (size_t i = m_statements.size(); i-- > 0;) {
         if (m_statements[i].sql == sql) {
@@ -401,7 +492,7 @@ sqlite3_stmt* Database::takeStatement(const QByteArray& sql) {
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v3(h, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
                            nullptr) != SQLITE_OK)
-        fail(errorText(h));
+        failEngine();
     return stmt;
 }
 
@@ -501,7 +592,7 @@ int Database::exec(const QString& sql, const QVariantList& binds) {
     while ((rc = sqlite3_step(g.get())) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE)
-        fail(errorText(handle()));
+        failEngine();
     return sqlite3_changes(handle());
 }
 
@@ -539,7 +630,7 @@ QList<QVariantList> Database::rows(const QString& sql, const QVariantList& binds
         out << row;
     }
     if (rc != SQLITE_DONE)
-        fail(errorText(handle()));
+        failEngine();
     return out;
 }
 
@@ -550,7 +641,7 @@ QVariant Database::scalar(const QString& sql, const QVariantList& binds) {
     if (rc == SQLITE_ROW)
         return columnValue(g.get(), 0);
     if (rc != SQLITE_DONE)
-        fail(errorText(handle()));
+        failEngine();
     return {};
 }
 
@@ -559,7 +650,7 @@ bool Database::exists(const QString& sql, const QVariantList& binds) {
     bindValues(g.get(), binds, sql);
     const int rc = sqlite3_step(g.get());
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        fail(errorText(handle()));
+        failEngine();
     return rc == SQLITE_ROW;
 }
 
@@ -575,7 +666,7 @@ QList<Money> Database::sums(const SqlText& text) {
         for (int i = 0; i < n; ++i)
             out[i] = moneyFromColumn(g.get(), i).value_or(Money());
     } else if (rc != SQLITE_DONE) {
-        fail(errorText(handle()));
+        failEngine();
     }
     return out;
 }
@@ -594,7 +685,7 @@ QList<MoneySum> Database::totals(const SqlText& text) {
             out[i] = m && m->raw() >= Money::MinRaw ? MoneySum(*m) : MoneySum::overflow();
         }
     } else if (rc != SQLITE_DONE) {
-        fail(errorText(handle()));
+        failEngine();
     }
     return out;
 }

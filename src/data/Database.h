@@ -62,6 +62,7 @@ public:
         UpgradeFailed,
         ForeignSchema, // a view, constraint or trigger that the program's writes would trip on
         MissingRows,   // no shop row, or no operator to log in with
+        InUse,         // another copy of the program is replacing the file
     };
     // Opens the connection. Everything is checked on a read-only connection first, so a refused
     // file (and its -wal or -journal) is left exactly as it was: a missing file (never created
@@ -80,6 +81,19 @@ public:
     bool isOpen() const { return m_db.isValid() && m_db.isOpen(); }
     // Closes the connection; the next statement or dataset that needs it reopens it.
     void close();
+
+    // Every open Database holds a shared advisory lock on a lock file beside the database
+    // (lockFileName()), so copies of the program that read and write together never wait for
+    // each other. Replacing the file (compaction, restore) needs it alone: holdExclusively()
+    // takes the lock exclusively, or returns why not ("另一个程序正在使用数据库，请先关闭它再"
+    // + toDo) when another copy has the file open. The hold outlives close() and open() until
+    // releaseExclusive().
+    static QString lockFileName();
+    QString holdExclusively(const QString& toDo);
+    void releaseExclusive();
+
+    // The text for an engine write refused for lack of space in `folder`.
+    static QString diskFullText(const QString& folder);
     // Reopens the connection if it was closed; throws DbError when that fails.
     void ensureOpen();
 
@@ -139,6 +153,10 @@ private:
     OpenError inspect(const QString& file, int& version);
     OpenError checkContents(sqlite3* h, const QString& file);
     [[noreturn]] void fail(const QString& what);
+    // Throws the engine's last error; a full disk as diskFullText().
+    [[noreturn]] void failEngine();
+    bool takeSharedLock();
+    void releaseLock();
     sqlite3_stmt* takeStatement(const QByteArray& sql);
     void giveBackStatement(const QByteArray& sql, sqlite3_stmt* stmt, quint64 connection);
     void finalizeStatements();
@@ -149,6 +167,8 @@ private:
     int m_depth = 0;
     QString m_openErrorText;
     bool m_needOperator = true;
+    int m_lockFd = -1;
+    bool m_exclusive = false;
     QList<Schema::Upgrade> m_upgrades = Schema::upgrades();
 
     // Prepared statements kept for reuse, most recently used last. They belong to one opening

@@ -4,6 +4,7 @@
 #include "data/Dataset.h"
 #include "data/Schema.h"
 #include "masterdata/ui/TFsp1.h"
+#include "support/FullDisk.h"
 #include "support/TestDatabase.h"
 
 #include <QCryptographicHash>
@@ -109,6 +110,9 @@ private Q_SLOTS:
     void compactionShrinksAndKeepsEveryRow();
     void leftoversOfKilledWorkAreSwept_data();
     void leftoversOfKilledWorkAreSwept();
+    void anotherCopyOnTheFileKeepsItFromBeingReplaced();
+    void fullDiskIsSaidInChinese_data();
+    void fullDiskIsSaidInChinese();
     void failedCompactionLeavesTheDatabaseAsItWas();
 };
 
@@ -465,6 +469,98 @@ void TestBackup::leftoversOfKilledWorkAreSwept() {
     for (const QString& f : kept)
         QVERIFY2(QFileInfo::exists(f), qPrintable(f));
     QVERIFY(QFileInfo::exists(writing));
+}
+
+// Two copies of the program on one file read and write side by side; neither may replace the
+// file under the other.
+void TestBackup::anotherCopyOnTheFileKeepsItFromBeingReplaced() {
+    TestDatabase t;
+    addProducts(t.db(), 10);
+    const QString backup = QDir(t.folder()).filePath(QStringLiteral("b.bak"));
+    QVERIFY(Backup::backUp(t.db(), backup).ok);
+    t.db().exec(QStringLiteral("delete from sp where id>5"));
+
+    Database other(t.folder());
+    QCOMPARE(other.open(), Database::OpenError::None);
+    other.exec(QStringLiteral("insert into sp (txm,ppgg) values('X1','另一台')"));
+    addProducts(t.db(), 1, 100);
+    QCOMPARE(productCount(other), 7);
+    const QByteArray before = contentDigest(t.db().path());
+
+    const Backup::Result compacted = Backup::compact(t.dm());
+    QVERIFY(!compacted.ok);
+    QCOMPARE(compacted.reason, QStringLiteral("另一个程序正在使用数据库，请先关闭它再压缩数据库"));
+    const Backup::Result restored = Backup::restore(t.dm(), backup);
+    QVERIFY(!restored.ok);
+    QCOMPARE(restored.reason, QStringLiteral("另一个程序正在使用数据库，请先关闭它再恢复数据库"));
+    // A backup only reads.
+    QVERIFY(Backup::backUp(t.db(), backup).ok);
+    QCOMPARE(contentDigest(t.db().path()), before);
+    // Both copies go on writing to the one file.
+    other.exec(QStringLiteral("insert into sp (txm,ppgg) values('X2','另一台')"));
+    addProducts(t.db(), 1, 200);
+    QCOMPARE(productCount(t.db()), 9);
+    QCOMPARE(productCount(other), 9);
+
+    // Once the other copy is closed, the file is ours alone.
+    other.close();
+    const Backup::Result again = Backup::compact(t.dm());
+    QVERIFY2(again.ok, qPrintable(again.reason));
+    QCOMPARE(productCount(t.db()), 9);
+    // And the other copy opens it again afterwards.
+    QCOMPARE(other.open(), Database::OpenError::None);
+    QCOMPARE(productCount(other), 9);
+}
+
+void TestBackup::fullDiskIsSaidInChinese_data() {
+    QTest::addColumn<QString>("operation");
+    QTest::newRow("save") << "save";
+    QTest::newRow("backup") << "backup";
+    QTest::newRow("compaction") << "compaction";
+    QTest::newRow("restore") << "restore";
+}
+
+// A full disk is named as such, with the folder that has no room, never as the engine's English
+// text or as a fault of the backup; the live file stays as it was.
+void TestBackup::fullDiskIsSaidInChinese() {
+    QFETCH(QString, operation);
+    TestDatabase t;
+    addProducts(t.db(), 500, 0, 200);
+    const QString backup = QDir(t.folder()).filePath(QStringLiteral("b.bak"));
+    QVERIFY(Backup::backUp(t.db(), backup).ok);
+    t.db().exec(QStringLiteral("delete from sp where id>400"));
+    const QByteArray before = contentDigest(t.db().path());
+    QString folder = t.folder();
+
+    QString why;
+    if (operation == QStringLiteral("save")) {
+        // The engine's own limit on the file's size gives the engine's "full" result.
+        t.db().exec(QStringLiteral("PRAGMA max_page_count=%1")
+                        .arg(t.db().scalar(QStringLiteral("PRAGMA page_count")).toInt()));
+        try {
+            addProducts(t.db(), 500, 1000, 400);
+        } catch (const DbError& e) {
+            QVERIFY(e.diskFull());
+            why = e.message();
+        }
+    } else if (operation == QStringLiteral("backup")) {
+        folder = Backup::folder(t.folder());
+        const FullDisk full(QFile::encodeName(folder), 8192);
+        why = Backup::backUp(t.db(), Backup::defaultPath(t.folder(), QDate(2010, 5, 4))).reason;
+    } else if (operation == QStringLiteral("compaction")) {
+        const FullDisk full(QByteArrayLiteral("ROVAvaz1.mdb.tmp"), 8192);
+        // The compacted copy is written through the connection's own file system layer.
+        t.db().close();
+        why = Backup::compact(t.dm()).reason;
+    } else {
+        const FullDisk full(QByteArrayLiteral("/.restore-"), 8192);
+        why = Backup::restore(t.dm(), backup).reason;
+    }
+    QVERIFY2(why.startsWith(QStringLiteral("磁盘空间已满")), qPrintable(why));
+    QVERIFY2(why.contains(QDir::toNativeSeparators(folder)), qPrintable(why));
+    QVERIFY(t.db().isOpen());
+    QCOMPARE(contentDigest(t.db().path()), before);
+    QCOMPARE(leftovers(t.folder()), QStringList());
 }
 
 void TestBackup::failedCompactionLeavesTheDatabaseAsItWas() {
