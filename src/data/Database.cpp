@@ -15,6 +15,8 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <utility>
+
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -170,6 +172,107 @@ QString missingRows(sqlite3* h, bool needOperator) {
     return {};
 }
 
+struct Verdict {
+    Database::OpenError error = Database::OpenError::None;
+    QString text;
+};
+
+Verdict refusal(Database::OpenError error, const QString& text) { return {error, text}; }
+
+Verdict contentsVerdict(sqlite3* h, const QString& file, bool needOperator) {
+    if (const QString p = foreignSchema(h); !p.isEmpty())
+        return {Database::OpenError::ForeignSchema, QStringLiteral("%1：%2").arg(p, file)};
+    if (const QString p = missingRows(h, needOperator); !p.isEmpty())
+        return {Database::OpenError::MissingRows, QStringLiteral("%1：%2").arg(p, file)};
+    return {};
+}
+
+// The checks on a read-only connection: nothing here writes to the file, its journal or its -wal.
+// `version` receives the file's schema version. Without `wholeFile` the file is not read through
+// (PRAGMA quick_check): the caller checked it moments ago.
+Verdict inspectFile(const QString& file, int target, bool needOperator, bool wholeFile, int& version) {
+    using OpenError = Database::OpenError;
+    for (int attempt = 0;; ++attempt) {
+        RawConnection c;
+        // A WAL file is not ours (we keep a rollback journal): look at it as it lies on disk,
+        // without touching the -wal or making a -shm.
+        const QByteArray name = isWalMode(file)
+                                    ? QUrl::fromLocalFile(file).toEncoded() + "?immutable=1"
+                                    : QUrl::fromLocalFile(file).toEncoded() + "?mode=ro";
+        if (sqlite3_open_v2(name.constData(), &c.h, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                            nullptr) != SQLITE_OK)
+            return refusal(OpenError::NotADatabase,
+                          QStringLiteral("无法打开数据库文件（%1）").arg(errorText(c.h)));
+        sqlite3_busy_timeout(c.h, 5000);
+        sqlite3_stmt* st = nullptr;
+        int rc = sqlite3_prepare_v2(c.h,
+                                    wholeFile ? "PRAGMA quick_check(1)"
+                                              : "select 'ok' where (select count(*) from sqlite_master) >= 0",
+                                    -1, &st, nullptr);
+        QString verdict;
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(st);
+            if (rc == SQLITE_ROW)
+                verdict = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        }
+        sqlite3_finalize(st);
+        const int code = sqlite3_extended_errcode(c.h);
+        if (code == SQLITE_READONLY_ROLLBACK && attempt == 0) {
+            // A command cut short by a power failure left its journal: the engine rolls it back
+            // on the first read-write access, which is what makes the file whole again.
+            if (!canWrite(file) || !canWrite(QFileInfo(file).absolutePath()))
+                return refusal(OpenError::ReadOnly,
+                              QStringLiteral("数据库文件或其所在文件夹不可写入：%1").arg(file));
+            RawConnection rw;
+            if (sqlite3_open_v2(QFile::encodeName(file).constData(), &rw.h, SQLITE_OPEN_READWRITE,
+                                nullptr) == SQLITE_OK) {
+                sqlite3_busy_timeout(rw.h, 5000);
+                sqlite3_exec(rw.h, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
+            }
+            continue;
+        }
+        if (rc != SQLITE_ROW) {
+            if ((code & 0xff) == SQLITE_NOTADB)
+                return refusal(OpenError::NotADatabase, QStringLiteral("文件不是本软件的数据库：%1").arg(file));
+            if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)
+                return refusal(OpenError::NotADatabase,
+                              QStringLiteral("数据库文件正被其他程序使用：%1").arg(file));
+            return refusal(OpenError::Damaged,
+                          QStringLiteral("数据库文件已损坏（%1），请从备份恢复：%2")
+                              .arg(errorText(c.h), file));
+        }
+        if (verdict != QLatin1String("ok"))
+            return refusal(OpenError::Damaged,
+                          QStringLiteral("数据库文件已损坏（%1），请从备份恢复：%2").arg(verdict, file));
+
+        st = nullptr;
+        version = 0;
+        if (sqlite3_prepare_v2(c.h, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            version = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        if (version > target)
+            return refusal(OpenError::NewerVersion,
+                          QStringLiteral("数据库文件来自更新版本的软件（数据库版本 %1，本软件只支持到版本 %2），"
+                                         "请使用新版软件打开")
+                              .arg(version)
+                              .arg(target));
+        // An older shop file gets its tables from the upgrades; it is checked after them.
+        if (version == 0 || version == target) {
+            bool table = false;
+            const QString missing = missingPart(c.h, table);
+            if (!missing.isEmpty())
+                return table ? refusal(OpenError::MissingTables,
+                                      QStringLiteral("数据库文件缺少数据表 %1：%2").arg(missing, file))
+                             : refusal(OpenError::MissingColumns,
+                                      QStringLiteral("数据库文件缺少字段 %1：%2").arg(missing, file));
+            if (Verdict v = contentsVerdict(c.h, file, needOperator); v.error != OpenError::None)
+                return v;
+        }
+        return {};
+    }
+}
+
 } // namespace
 
 bool DbError::diskFull() const { return m_code == SQLITE_FULL; }
@@ -208,86 +311,21 @@ Database::OpenError Database::open() {
     return e;
 }
 
-// The checks on a read-only connection: nothing here writes to the file, its journal or its -wal.
-// `version` receives the file's schema version.
 Database::OpenError Database::inspect(const QString& file, int& version) {
-    const int target = Schema::targetVersion(m_upgrades);
-    for (int attempt = 0;; ++attempt) {
-        RawConnection c;
-        // A WAL file is not ours (we keep a rollback journal): look at it as it lies on disk,
-        // without touching the -wal or making a -shm.
-        const QByteArray name = isWalMode(file)
-                                    ? QUrl::fromLocalFile(file).toEncoded() + "?immutable=1"
-                                    : QUrl::fromLocalFile(file).toEncoded() + "?mode=ro";
-        if (sqlite3_open_v2(name.constData(), &c.h, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
-                            nullptr) != SQLITE_OK)
-            return refuse(OpenError::NotADatabase,
-                          QStringLiteral("无法打开数据库文件（%1）").arg(errorText(c.h)));
-        sqlite3_busy_timeout(c.h, 5000);
-        sqlite3_stmt* st = nullptr;
-        int rc = sqlite3_prepare_v2(c.h, "PRAGMA quick_check(1)", -1, &st, nullptr);
-        QString verdict;
-        if (rc == SQLITE_OK) {
-            rc = sqlite3_step(st);
-            if (rc == SQLITE_ROW)
-                verdict = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        }
-        sqlite3_finalize(st);
-        const int code = sqlite3_extended_errcode(c.h);
-        if (code == SQLITE_READONLY_ROLLBACK && attempt == 0) {
-            // A command cut short by a power failure left its journal: the engine rolls it back
-            // on the first read-write access, which is what makes the file whole again.
-            if (!canWrite(file) || !canWrite(QFileInfo(file).absolutePath()))
-                return refuse(OpenError::ReadOnly,
-                              QStringLiteral("数据库文件或其所在文件夹不可写入：%1").arg(file));
-            RawConnection rw;
-            if (sqlite3_open_v2(QFile::encodeName(file).constData(), &rw.h, SQLITE_OPEN_READWRITE,
-                                nullptr) == SQLITE_OK) {
-                sqlite3_busy_timeout(rw.h, 5000);
-                sqlite3_exec(rw.h, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
-            }
-            continue;
-        }
-        if (rc != SQLITE_ROW) {
-            if ((code & 0xff) == SQLITE_NOTADB)
-                return refuse(OpenError::NotADatabase, QStringLiteral("文件不是本软件的数据库：%1").arg(file));
-            if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)
-                return refuse(OpenError::NotADatabase,
-                              QStringLiteral("数据库文件正被其他程序使用：%1").arg(file));
-            return refuse(OpenError::Damaged,
-                          QStringLiteral("数据库文件已损坏（%1），请从备份恢复：%2")
-                              .arg(errorText(c.h), file));
-        }
-        if (verdict != QLatin1String("ok"))
-            return refuse(OpenError::Damaged,
-                          QStringLiteral("数据库文件已损坏（%1），请从备份恢复：%2").arg(verdict, file));
+    const bool wholeFile = !std::exchange(m_skipWholeFileCheck, false);
+    const Verdict v = inspectFile(file, Schema::targetVersion(m_upgrades), m_needOperator, wholeFile, version);
+    return v.error == OpenError::None ? OpenError::None : refuse(v.error, v.text);
+}
 
-        st = nullptr;
-        version = 0;
-        if (sqlite3_prepare_v2(c.h, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW)
-            version = sqlite3_column_int(st, 0);
-        sqlite3_finalize(st);
-        if (version > target)
-            return refuse(OpenError::NewerVersion,
-                          QStringLiteral("数据库文件来自更新版本的软件（数据库版本 %1，本软件只支持到版本 %2），"
-                                         "请使用新版软件打开")
-                              .arg(version)
-                              .arg(target));
-        // An older shop file gets its tables from the upgrades; it is checked after them.
-        if (version == 0 || version == target) {
-            bool table = false;
-            const QString missing = missingPart(c.h, table);
-            if (!missing.isEmpty())
-                return table ? refuse(OpenError::MissingTables,
-                                      QStringLiteral("数据库文件缺少数据表 %1：%2").arg(missing, file))
-                             : refuse(OpenError::MissingColumns,
-                                      QStringLiteral("数据库文件缺少字段 %1：%2").arg(missing, file));
-            if (const OpenError e = checkContents(c.h, file); e != OpenError::None)
-                return e;
-        }
-        return OpenError::None;
-    }
+Database::FileCheck Database::checkFile(const QString& folder) {
+    const QString file = filePath(folder);
+    if (!QFileInfo(file).isFile())
+        return {OpenError::Missing, QString()};
+    if (!looksLikeSqlite(file))
+        return {OpenError::NotADatabase, QStringLiteral("文件不是本软件的数据库：%1").arg(file)};
+    int version = 0;
+    const Verdict v = inspectFile(file, Schema::targetVersion(Schema::upgrades()), true, true, version);
+    return {v.error, v.text};
 }
 
 Database::OpenError Database::openChecked() {
@@ -356,11 +394,8 @@ Database::OpenError Database::openChecked() {
 }
 
 Database::OpenError Database::checkContents(sqlite3* h, const QString& file) {
-    if (const QString p = foreignSchema(h); !p.isEmpty())
-        return refuse(OpenError::ForeignSchema, QStringLiteral("%1：%2").arg(p, file));
-    if (const QString p = missingRows(h, m_needOperator); !p.isEmpty())
-        return refuse(OpenError::MissingRows, QStringLiteral("%1：%2").arg(p, file));
-    return OpenError::None;
+    const Verdict v = contentsVerdict(h, file, m_needOperator);
+    return v.error == OpenError::None ? OpenError::None : refuse(v.error, v.text);
 }
 
 void Database::close() {

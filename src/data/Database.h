@@ -74,6 +74,17 @@ public:
     OpenError open();
     // Why the last open() refused, in Chinese and naming what is wrong; empty after a success.
     QString openErrorText() const { return m_openErrorText; }
+    // What open()'s read-only checks found: None, or the refusal and its text.
+    struct FileCheck {
+        OpenError error = OpenError::None;
+        QString text;
+    };
+    // open()'s read-only checks of the file in `folder`, the read of the whole file included, on
+    // a connection of their own: changes nothing and may run on any thread (start-up runs it
+    // while the splash shows).
+    static FileCheck checkFile(const QString& folder);
+    // The next open() leaves out the read of the whole file: checkFile() has just done it.
+    void skipWholeFileCheckOnce() { m_skipWholeFileCheck = true; }
     // Opens a file without any operator too (shop-initdb gives the administrator back).
     void allowMissingOperator() { m_needOperator = false; }
     // Replaces the schema upgrade steps (tests).
@@ -167,6 +178,7 @@ private:
     int m_depth = 0;
     QString m_openErrorText;
     bool m_needOperator = true;
+    bool m_skipWholeFileCheck = false;
     int m_lockFd = -1;
     bool m_exclusive = false;
     QList<Schema::Upgrade> m_upgrades = Schema::upgrades();
