@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
     }
     if (resetAdmin) {
         Database db(args[1]);
+        db.allowMissingOperator();
         if (db.open() != Database::OpenError::None) {
             const QString why = db.openErrorText();
             err << "cannot open " << db.path() << ": "

@@ -3,13 +3,17 @@
 #include "admin/DatabaseFiles.h"
 #include "data/DM1.h"
 #include "data/Database.h"
+#include "data/Schema.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <sqlite3.h>
+
+#include <cerrno>
 
 namespace Backup {
 
@@ -50,7 +54,9 @@ QString copyOnline(sqlite3* source, const QString& target) {
     } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
     sqlite3_backup_finish(backup);
     QString problem;
-    if (rc != SQLITE_DONE)
+    if ((rc & 0xff) == SQLITE_FULL)
+        problem = Database::diskFullText(QFileInfo(target).absolutePath());
+    else if (rc != SQLITE_DONE)
         problem = QStringLiteral("备份未完成：%1").arg(QString::fromUtf8(sqlite3_errstr(rc)));
     if (sqlite3_close(dest) != SQLITE_OK && problem.isEmpty())
         problem = QStringLiteral("无法写入备份文件");
@@ -68,7 +74,8 @@ QString compareRows(const QHash<QString, qint64>& live, const QString& copy) {
 // Checks a fresh copy fully: complete, sound, the shop's tables, the same rows as the live file.
 QString checkCopy(const QString& copy, const QHash<QString, qint64>& liveRows) {
     if (!DatabaseFiles::sync(copy))
-        return QStringLiteral("无法写入文件");
+        return errno == ENOSPC ? Database::diskFullText(QFileInfo(copy).absolutePath())
+                               : QStringLiteral("无法写入文件");
     if (QString p = DatabaseFiles::inspect(copy); !p.isEmpty())
         return p;
     if (QString p = DatabaseFiles::checkShopTables(copy); !p.isEmpty())
@@ -108,6 +115,158 @@ QString swapIn(TDM1& dm, const QString& replacement) {
     DatabaseFiles::refreshOpenDatasets(dm);
     return problem;
 }
+
+// The columns of a table of the attached backup; empty when it has no such table or view.
+QStringList backupColumns(Database& fresh, const QString& table) {
+    QStringList columns;
+    for (const QVariantList& r :
+         fresh.rows(QStringLiteral("select name from pragma_table_info(?, 'backup')"), {table}))
+        columns << r.value(0).toString();
+    return columns;
+}
+
+QString quoted(const QString& name) { return u'"' + name + u'"'; }
+
+// What is wrong with a column's values for the program: money and the id are whole numbers
+// (ten-thousandths), never empty; texts are texts. Empty when every row is right. One pass over
+// the table finds the first bad column; a second names what is wrong with it.
+QString badValues(Database& fresh, const Schema::Table& t, const QStringList& present) {
+    QStringList tests;
+    QStringList names;
+    const QString numberTest =
+        QStringLiteral("max(typeof(%1)<>'integer' or %1=-9223372036854775807-1)");
+    tests << numberTest.arg(QStringLiteral("id"));
+    names << QStringLiteral("id");
+    for (const Schema::Field& f : t.fields) {
+        if (!present.contains(f.name))
+            continue;
+        tests << (f.kind == Schema::Kind::Money
+                      ? numberTest.arg(quoted(f.name))
+                      : QStringLiteral("max(typeof(%1)='blob')").arg(quoted(f.name)));
+        names << f.name;
+    }
+    const QList<QVariantList> flags = fresh.rows(
+        QStringLiteral("select %1 from backup.%2").arg(tests.join(u','), quoted(t.name)));
+    for (int i = 0; i < names.size(); ++i) {
+        if (flags.value(0).value(i).toLongLong() == 0)
+            continue;
+        const bool number = i == 0 || t.field(names[i])->kind == Schema::Kind::Money;
+        if (!number)
+            return QStringLiteral("数据表 %1 的字段 %2 含有无法读取的内容").arg(t.name, names[i]);
+        const bool empty = fresh.exists(QStringLiteral("select 1 from backup.%1 where %2 is null")
+                                            .arg(quoted(t.name), quoted(names[i])));
+        return empty ? QStringLiteral("数据表 %1 的字段 %2 有空值").arg(t.name, names[i])
+                     : QStringLiteral("数据表 %1 的字段 %2 含有不是数值的内容").arg(t.name, names[i]);
+    }
+    return {};
+}
+
+// Fills `fresh` (the program's own empty tables) with the rows of the known tables and fields of
+// the backup `source`, attached as "backup", in one transaction. Nothing of the backup's own
+// schema (views, constraints, extra columns, triggers) comes along. Returns the backup's schema
+// version; throws DbError with the reason when the backup cannot be used.
+int copyRows(Database& fresh, const QString& source) {
+    const auto refuse = [](const QString& why) {
+        throw DbError(QStringLiteral("备份文件不能恢复：%1").arg(why));
+    };
+    fresh.exec(QStringLiteral("ATTACH DATABASE ? AS backup"),
+               {QString::fromUtf8(QUrl::fromLocalFile(source).toEncoded() + "?mode=ro")});
+    const int version = fresh.scalar(QStringLiteral("PRAGMA backup.user_version")).toInt();
+    const int target = Schema::targetVersion(Schema::upgrades());
+    if (version > target)
+        refuse(QStringLiteral("来自更新版本的软件（数据库版本 %1，本软件只支持到版本 %2）")
+                   .arg(version)
+                   .arg(target));
+    // A file of the current version has every table and field; an older one gets the missing
+    // ones from the upgrade steps below.
+    const bool complete = version == 0 || version == target;
+    const bool hasSequence = fresh.exists(
+        QStringLiteral("select 1 from backup.sqlite_master where name='sqlite_sequence'"));
+
+    Transaction tx(fresh);
+    for (const Schema::Table& t : Schema::tables()) {
+        try {
+            const QStringList present = backupColumns(fresh, t.name);
+            if (present.isEmpty()) {
+                if (complete)
+                    refuse(QStringLiteral("缺少数据表 %1").arg(t.name));
+                continue;
+            }
+            if (!present.contains(QStringLiteral("id")))
+                refuse(QStringLiteral("数据表 %1 缺少字段 id").arg(t.name));
+            QStringList columns{QStringLiteral("id")};
+            for (const Schema::Field& f : t.fields) {
+                if (present.contains(f.name))
+                    columns << quoted(f.name);
+                else if (complete)
+                    refuse(QStringLiteral("数据表 %1 缺少字段 %2").arg(t.name, f.name));
+            }
+            if (const QString bad = badValues(fresh, t, present); !bad.isEmpty())
+                refuse(bad);
+            fresh.exec(QStringLiteral("insert into main.%1 (%2) select %2 from backup.%1")
+                           .arg(quoted(t.name), columns.join(u',')));
+        } catch (const DbError& e) {
+            if (e.message().startsWith(QStringLiteral("备份文件不能恢复")) ||
+                e.diskFull())
+                throw;
+            refuse(QStringLiteral("无法读取数据表 %1（%2）").arg(t.name, e.message()));
+        }
+        // New rows go on from the backup's numbering, as they would have there.
+        if (hasSequence) {
+            const QVariant seq = fresh.scalar(
+                QStringLiteral("select seq from backup.sqlite_sequence where name=? and "
+                               "typeof(seq)='integer'"),
+                {t.name});
+            if (!seq.isNull())
+                fresh.exec(QStringLiteral("update main.sqlite_sequence set seq=max(seq,?) where name=?"),
+                           {seq.toLongLong(), t.name});
+            if (!seq.isNull() && !fresh.exists(QStringLiteral("select 1 from main.sqlite_sequence where name=?"),
+                                                {t.name}))
+                fresh.exec(QStringLiteral("insert into main.sqlite_sequence (name,seq) values(?,?)"),
+                           {t.name, seq.toLongLong()});
+        }
+    }
+    if (!fresh.exists(QStringLiteral("select 1 from main.danwei")))
+        refuse(QStringLiteral("备份中没有店铺信息（数据表 danwei 是空的）"));
+    if (!fresh.exists(QStringLiteral("select 1 from main.yhsz where yhmc=?"),
+                      {QStringLiteral("系统管理员")}))
+        refuse(QStringLiteral("备份中没有操作员“系统管理员”，恢复后将无法登录"));
+    tx.commit();
+    return version;
+}
+
+void copyBackupRows(Database& fresh, const QString& source) {
+    int version = 0;
+    try {
+        version = copyRows(fresh, source);
+    } catch (const DbError&) {
+        // The file is thrown away; the backup is let go all the same.
+        try {
+            fresh.exec(QStringLiteral("DETACH DATABASE backup"));
+        } catch (const DbError&) {
+        }
+        throw;
+    }
+    fresh.exec(QStringLiteral("DETACH DATABASE backup"));
+    // The steps of the versions after the backup's fill in what they add (the backup is detached
+    // first, so nothing they name can reach it).
+    Transaction tx(fresh);
+    for (const Schema::Upgrade& step : Schema::upgrades())
+        if (version > 0 && step.toVersion > version)
+            step.apply(fresh);
+    tx.commit();
+}
+
+// Compaction and restore replace the file under every connection to it: they hold it alone.
+struct ExclusiveHold {
+    ExclusiveHold(Database& db, const QString& toDo) : m_db(db), refusal(db.holdExclusively(toDo)) {}
+    ~ExclusiveHold() {
+        if (refusal.isEmpty())
+            m_db.releaseExclusive();
+    }
+    Database& m_db;
+    const QString refusal;
+};
 
 QString busy(Database& db) {
     return db.transactionDepth() > 0 ? QStringLiteral("还有未完成的操作") : QString();
@@ -152,7 +311,15 @@ Result backUp(Database& db, const QString& target) {
     if (!QFileInfo(targetFolder).isDir())
         return Result::failure(QStringLiteral("文件夹不存在：%1").arg(targetFolder));
 
+    // What killed backups left, in the backup folder and beside this target.
+    DatabaseFiles::sweepBackupCopies(folder(db.folder()));
+    DatabaseFiles::sweepBackupCopies(targetFolder, target);
+
     const QString temp = DatabaseFiles::temporaryPathBeside(target, QStringLiteral(".tmp"));
+    // Held while it is written, so that a sweep of another copy of the program leaves it alone.
+    const DatabaseFiles::HeldFile held(temp);
+    if (!held.isValid())
+        return Result::failure(QStringLiteral("无法写入备份文件：%1").arg(temp));
     QString problem;
     try {
         sqlite3* live = db.handle();
@@ -184,22 +351,35 @@ Result restore(TDM1& dm, const QString& source) {
     if (sameFileKey(source) == sameFileKey(db.path()))
         return Result::failure(QStringLiteral("所选文件就是当前的数据库"));
 
-    // The backup is checked and upgraded as a copy in the database's folder, so the live file is
-    // replaced by one rename and the chosen file itself is never written.
+    const ExclusiveHold hold(db, QStringLiteral("恢复数据库"));
+    if (!hold.refusal.isEmpty())
+        return Result::failure(hold.refusal);
+
+    // The backup is only read (read-only connections); its rows go into a new file with the
+    // program's own tables, in the database's folder, so the live file is replaced by one rename.
+    if (QString p = DatabaseFiles::inspect(source); !p.isEmpty())
+        return Result::failure(p);
+    DatabaseFiles::sweepDatabaseLeftovers(db.folder());
     QTemporaryDir stage(QDir(db.folder()).filePath(QStringLiteral(".restore-XXXXXX")));
     if (!stage.isValid())
         return Result::failure(QStringLiteral("无法在数据库文件夹中写入"));
     const QString staged = Database::filePath(stage.path());
-    if (!QFile::copy(source, staged))
-        return Result::failure(QStringLiteral("无法读取备份文件"));
+    try {
+        Database::createNew(stage.path(), [&](Database& fresh) { copyBackupRows(fresh, source); });
+    } catch (const DbError& e) {
+        // The new file is written in the database's folder: a full disk is there, not in the
+        // backup.
+        return Result::failure(e.diskFull() ? Database::diskFullText(db.folder()) : e.message());
+    }
     QFile(staged).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                  QFileDevice::ReadGroup | QFileDevice::ReadOther);
 
     if (QString p = DatabaseFiles::inspect(staged); !p.isEmpty())
         return Result::failure(p);
+    if (QString p = DatabaseFiles::checkShopTables(staged); !p.isEmpty())
+        return Result::failure(p);
     {
-        // The program's own opening: its checks (version, tables, fields) and, for an older
-        // file, its upgrades, applied to the copy.
+        // The program's own opening refuses what it would refuse at start.
         Database check(stage.path());
         const Database::OpenError e = check.open();
         const QString why = check.openErrorText();
@@ -208,12 +388,11 @@ Result restore(TDM1& dm, const QString& source) {
             return Result::failure(why.isEmpty() ? openErrorText(e)
                                                  : QString(why).replace(staged, source));
     }
-    if (QString p = DatabaseFiles::inspect(staged); !p.isEmpty())
-        return Result::failure(p);
-    if (QString p = DatabaseFiles::checkShopTables(staged); !p.isEmpty())
-        return Result::failure(p);
-    if (DatabaseFiles::hasCompanionFiles(staged) || !DatabaseFiles::sync(staged))
+    if (DatabaseFiles::hasCompanionFiles(staged))
         return Result::failure(QStringLiteral("无法写入文件"));
+    if (!DatabaseFiles::sync(staged))
+        return Result::failure(errno == ENOSPC ? Database::diskFullText(db.folder())
+                                               : QStringLiteral("无法写入文件"));
 
     QString problem;
     try {
@@ -229,14 +408,17 @@ Result compact(TDM1& dm) {
     Database& db = dm.db();
     if (QString p = busy(db); !p.isEmpty())
         return Result::failure(p);
+    const ExclusiveHold hold(db, QStringLiteral("压缩数据库"));
+    if (!hold.refusal.isEmpty())
+        return Result::failure(hold.refusal);
     const QString live = db.path();
     const QString temp = live + QStringLiteral(".tmp");
     const auto removeTemp = [&] {
         QFile::remove(temp);
         QFile::remove(temp + QStringLiteral("-journal"));
     };
-    // A leftover of an interrupted compaction; the live file never depends on it.
-    removeTemp();
+    // Leftovers of interrupted compactions and restores; the live file never depends on them.
+    DatabaseFiles::sweepDatabaseLeftovers(db.folder());
 
     QString problem;
     try {

@@ -1,12 +1,15 @@
 #include "admin/DatabaseFiles.h"
 
 #include "data/DM1.h"
+#include "data/Database.h"
 #include "data/Dataset.h"
 #include "data/Schema.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 #include <QUuid>
 
 #include <sqlite3.h>
@@ -14,7 +17,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include <algorithm>
+
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace DatabaseFiles {
@@ -203,6 +209,8 @@ bool sync(const QString& path) {
 Problem replace(const QString& source, const QString& target) {
     std::error_code ec;
     std::filesystem::rename(fsPath(source), fsPath(target), ec);
+    if (ec == std::errc::no_space_on_device)
+        return Database::diskFullText(QFileInfo(target).absolutePath());
     if (ec)
         return QStringLiteral("无法替换文件：%1").arg(QString::fromLocal8Bit(ec.message().c_str()));
     // The rename itself reaches the disk only with the folder's entries.
@@ -227,6 +235,80 @@ void refreshOpenDatasets(TDM1& dm) {
             // A text that no longer runs on the new file: the window shows an empty list.
             d->close();
         }
+    }
+}
+
+HeldFile::HeldFile(const QString& path) {
+    m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}
+
+HeldFile::~HeldFile() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+namespace {
+
+// True when nobody holds the file: the process that wrote it is gone.
+bool abandoned(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return free;
+}
+
+} // namespace
+
+void sweepBackupCopies(const QString& folder, const QString& target) {
+    static const QRegularExpression copy(QStringLiteral("^(.+)\\.[0-9a-f]{8}\\.tmp(-journal)?$"));
+    const QDir dir(folder);
+    for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch m = copy.match(f.fileName());
+        if (!m.hasMatch() || f.isSymLink())
+            continue;
+        if (!target.isEmpty() && m.captured(1) != QFileInfo(target).fileName())
+            continue;
+        // A journal goes with its copy; the copy itself only when no backup holds it.
+        const QString main = m.captured(2).isEmpty()
+                                 ? f.absoluteFilePath()
+                                 : f.absoluteFilePath().chopped(int(qstrlen("-journal")));
+        if (QFileInfo::exists(main) && !abandoned(main))
+            continue;
+        QFile::remove(f.absoluteFilePath());
+    }
+}
+
+void sweepDatabaseLeftovers(const QString& databaseFolder) {
+    const QDir dir(databaseFolder);
+    const QString db = QString::fromLatin1(Database::FileName);
+    for (const QString& name : {db + QStringLiteral(".tmp"), db + QStringLiteral(".tmp-journal")}) {
+        const QFileInfo f(dir.filePath(name));
+        if (f.isFile() && !f.isSymLink())
+            QFile::remove(f.absoluteFilePath());
+    }
+    static const QRegularExpression stage(QStringLiteral("^\\.restore-[A-Za-z0-9]{6}$"));
+    const QSet<QString> written{db, db + QStringLiteral("-journal"), db + QStringLiteral(".new"),
+                                db + QStringLiteral(".new-journal"), Database::lockFileName()};
+    for (const QFileInfo& f : dir.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (!stage.match(f.fileName()).hasMatch() || f.isSymLink())
+            continue;
+        QDir folder(f.absoluteFilePath());
+        const QFileInfoList inside =
+            folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        const bool ours = std::all_of(inside.begin(), inside.end(), [&](const QFileInfo& e) {
+            return e.isFile() && !e.isSymLink() && written.contains(e.fileName());
+        });
+        if (!ours)
+            continue;
+        for (const QFileInfo& e : inside)
+            QFile::remove(e.absoluteFilePath());
+        dir.rmdir(f.fileName());
     }
 }
 

@@ -43,7 +43,33 @@ bool hasCompanionFiles(const QString& databasePath);
 // cannot is closed), the shop row is read again.
 void refreshOpenDatasets(TDM1& dm);
 
-// A path no other file uses, in the folder of `near`, for a copy being written.
+// A path no other file uses, in the folder of `near`, for a copy being written: the file name of
+// `near`, a dot, eight hexadecimal digits, and `suffix`.
 QString temporaryPathBeside(const QString& near, const QString& suffix);
+
+// A new empty file held under an exclusive advisory lock for as long as this object lives, so
+// that a sweep (of this or another copy of the program) leaves it alone while it is written.
+class HeldFile {
+public:
+    explicit HeldFile(const QString& path);
+    ~HeldFile();
+    bool isValid() const { return m_fd >= 0; }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+
+private:
+    int m_fd = -1;
+};
+
+// Removes the copies that a killed backup left in `folder` (names made by temporaryPathBeside
+// with ".tmp", and their journals), unless a running backup holds them. With `target`, only the
+// copies of that file. Files of any other name are never touched.
+void sweepBackupCopies(const QString& folder, const QString& target = {});
+
+// Removes, beside the database file, the copy a killed compaction left (database name + ".tmp")
+// and the folders a killed restore left (".restore-" and six letters or digits, holding only the
+// files a restore writes there). Only while no other copy of the program can be compacting or
+// restoring: with the database lock held.
+void sweepDatabaseLeftovers(const QString& databaseFolder);
 
 } // namespace DatabaseFiles

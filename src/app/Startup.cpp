@@ -1,5 +1,7 @@
 #include "app/Startup.h"
 
+#include "admin/Backup.h"
+#include "admin/DatabaseFiles.h"
 #include "app/AppInfo.h"
 #include "app/SplashWindow.h"
 #include "app/TFdl1.h"
@@ -14,6 +16,7 @@
 #include <QEventLoop>
 #include <QFontDatabase>
 #include <QLibraryInfo>
+#include <QThread>
 #include <QTimer>
 #include <QTranslator>
 
@@ -62,22 +65,45 @@ bool Startup::run() {
     m_splash->show();
     m_splash->repaint();
     QCoreApplication::processEvents();
+
+    // The checks that read the whole file run on a connection of their own while the splash has
+    // its second; nothing leaves the thread but their verdict.
+    Database::FileCheck check;
+    std::unique_ptr<QThread> checking(QThread::create([&check, folder = m_folder] {
+        try {
+            check = Database::checkFile(folder);
+        } catch (...) {
+            check = {Database::OpenError::Damaged, QStringLiteral("无法检查数据库文件")};
+        }
+    }));
+    checking->start();
     // Wait with the event loop running, so the splash keeps painting.
     QEventLoop wait;
     QTimer::singleShot(splashMilliseconds, &wait, &QEventLoop::quit);
     wait.exec(QEventLoop::ExcludeUserInputEvents);
+    QEventLoop done;
+    QObject::connect(checking.get(), &QThread::finished, &done, &QEventLoop::quit);
+    if (!checking->isFinished())
+        done.exec(QEventLoop::ExcludeUserInputEvents);
+    checking->wait();
 
     QCoreApplication::setApplicationName(AppInfo::title());
 
     m_splashShownFor = shown.elapsed();
     m_dm = std::make_unique<TDM1>(m_folder);
+    if (check.error != Database::OpenError::None)
+        return fail(check.text);
+    m_dm->db().skipWholeFileCheckOnce();
     if (!m_dm->connect())
-        return fail();
+        return fail(m_dm->connectErrorText());
+    // Copies that killed backups, compactions and restores left behind.
+    DatabaseFiles::sweepDatabaseLeftovers(m_folder);
+    DatabaseFiles::sweepBackupCopies(Backup::folder(m_folder));
 
     try {
         m_main = std::make_unique<TFmain1>(*m_dm);
     } catch (const DbError&) {
-        return fail();
+        return fail(m_dm->connectErrorText());
     }
     m_main->openStartupWindows();
 
@@ -92,10 +118,9 @@ bool Startup::run() {
     return true;
 }
 
-bool Startup::fail() {
+bool Startup::fail(const QString& why) {
     m_splash.reset();
     // The fixed message, and below it what is wrong with the file when it is there.
-    const QString why = m_dm ? m_dm->connectErrorText() : QString();
     Messages::error(nullptr, why.isEmpty() ? AppInfo::databaseMissingText()
                                            : AppInfo::databaseMissingText() + u'\n' + why);
     m_exitCode = 1;

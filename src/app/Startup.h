@@ -22,7 +22,8 @@ public:
     // buttons and the screen font.
     static void prepareApplication(QApplication& app);
 
-    // How long the splash shows before the database is opened.
+    // How long the splash shows before the database is opened. The read of the whole file runs
+    // meanwhile on a thread of its own.
     int splashMilliseconds = 1000;
     // The login: true when an operator logged in (AQyhsz1 then holds the operator's row). The
     // default shows the login window.
@@ -35,11 +36,12 @@ public:
 
     TDM1* dm() const { return m_dm.get(); }
     TFmain1* mainWindow() const { return m_main.get(); }
-    // Milliseconds between showing the splash and opening the database.
+    // Milliseconds between showing the splash and opening the database (after the checks).
     qint64 splashShownFor() const { return m_splashShownFor; }
 
 private:
-    bool fail(); // the database-missing message; the program ends
+    // The database-missing message with `why` below it; the program ends.
+    bool fail(const QString& why);
 
     QString m_folder;
     std::unique_ptr<SplashWindow> m_splash;

@@ -7,12 +7,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
 #include <QUuid>
+
+#include <utility>
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -83,7 +86,196 @@ QString missingPart(sqlite3* h, bool& table) {
     return missing;
 }
 
+// Reads one integer (or text) per row of a statement with one text bound; false on an error.
+QStringList firstColumn(sqlite3* h, const char* sql, const QString& bind) {
+    QStringList out;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) != SQLITE_OK)
+        return out;
+    const QByteArray b = bind.toUtf8();
+    if (sqlite3_bind_parameter_count(st) > 0)
+        sqlite3_bind_text(st, 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    return out;
+}
+
+// What in the file's schema would break the program's writes, in Chinese; empty when nothing.
+// The program's own tables have no views, triggers, CHECK or UNIQUE constraints; their money
+// fields are NOT NULL with a default, their texts take NULL. Anything beyond that came from
+// elsewhere: a view named like a table refuses writes, an extra NOT NULL column without a default
+// or a CHECK refuses inserts, a trigger runs on every write.
+QString foreignSchema(sqlite3* h) {
+    static const QRegularExpression check(QStringLiteral("\\bCHECK\\s*\\("),
+                                          QRegularExpression::CaseInsensitiveOption);
+    for (const Schema::Table& t : Schema::tables()) {
+        sqlite3_stmt* st = nullptr;
+        QString type, sql;
+        if (sqlite3_prepare_v2(h, "select type, sql from sqlite_master where name=? collate nocase "
+                                  "and type in ('table','view')",
+                               -1, &st, nullptr) == SQLITE_OK) {
+            const QByteArray name = t.name.toUtf8();
+            sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(st) == SQLITE_ROW) {
+                type = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+                sql = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+            }
+        }
+        sqlite3_finalize(st);
+        if (type != QLatin1String("table"))
+            return QStringLiteral("数据表 %1 是视图，不是数据表").arg(t.name);
+        if (sql.contains(check))
+            return QStringLiteral("数据表 %1 含有本软件没有的约束（CHECK）").arg(t.name);
+        st = nullptr;
+        if (sqlite3_prepare_v2(h, "select name, \"notnull\", dflt_value is not null, pk from "
+                                  "pragma_table_info(?)",
+                               -1, &st, nullptr) == SQLITE_OK) {
+            const QByteArray name = t.name.toUtf8();
+            sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+            QString problem;
+            while (problem.isEmpty() && sqlite3_step(st) == SQLITE_ROW) {
+                const QString column =
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+                const bool notNull = sqlite3_column_int(st, 1) != 0;
+                const bool hasDefault = sqlite3_column_int(st, 2) != 0;
+                if (sqlite3_column_int(st, 3) != 0 || !notNull)
+                    continue;
+                const Schema::Field* f = t.field(column);
+                // A text of the program may be written empty (NULL); anything else needs a
+                // default for the inserts that leave it out.
+                if ((f && f->kind != Schema::Kind::Money) || !hasDefault)
+                    problem = QStringLiteral("数据表 %1 的字段 %2 不可为空，本软件无法写入").arg(t.name, column);
+            }
+            sqlite3_finalize(st);
+            if (!problem.isEmpty())
+                return problem;
+        }
+        const QStringList unique = firstColumn(
+            h, "select name from pragma_index_list(?) where \"unique\" and origin<>'pk'", t.name);
+        if (!unique.isEmpty())
+            return QStringLiteral("数据表 %1 含有本软件没有的唯一约束（%2）").arg(t.name, unique.first());
+    }
+    const QStringList triggers =
+        firstColumn(h, "select name from sqlite_master where type='trigger'", QString());
+    if (!triggers.isEmpty())
+        return QStringLiteral("数据库文件含有本软件没有的触发器（%1）").arg(triggers.first());
+    return {};
+}
+
+// The rows the program cannot run without; empty when they are there.
+QString missingRows(sqlite3* h, bool needOperator) {
+    if (firstColumn(h, "select 1 from danwei limit 1", QString()).isEmpty())
+        return QStringLiteral("数据库文件中没有店铺信息（数据表 danwei 是空的）");
+    if (needOperator && firstColumn(h, "select 1 from yhsz limit 1", QString()).isEmpty())
+        return QStringLiteral("数据库文件中没有操作员（数据表 yhsz 是空的），无法登录");
+    return {};
+}
+
+struct Verdict {
+    Database::OpenError error = Database::OpenError::None;
+    QString text;
+};
+
+Verdict refusal(Database::OpenError error, const QString& text) { return {error, text}; }
+
+Verdict contentsVerdict(sqlite3* h, const QString& file, bool needOperator) {
+    if (const QString p = foreignSchema(h); !p.isEmpty())
+        return {Database::OpenError::ForeignSchema, QStringLiteral("%1：%2").arg(p, file)};
+    if (const QString p = missingRows(h, needOperator); !p.isEmpty())
+        return {Database::OpenError::MissingRows, QStringLiteral("%1：%2").arg(p, file)};
+    return {};
+}
+
+// The checks on a read-only connection: nothing here writes to the file, its journal or its -wal.
+// `version` receives the file's schema version. Without `wholeFile` the file is not read through
+// (PRAGMA quick_check): the caller checked it moments ago.
+Verdict inspectFile(const QString& file, int target, bool needOperator, bool wholeFile, int& version) {
+    using OpenError = Database::OpenError;
+    for (int attempt = 0;; ++attempt) {
+        RawConnection c;
+        // A WAL file is not ours (we keep a rollback journal): look at it as it lies on disk,
+        // without touching the -wal or making a -shm.
+        const QByteArray name = isWalMode(file)
+                                    ? QUrl::fromLocalFile(file).toEncoded() + "?immutable=1"
+                                    : QUrl::fromLocalFile(file).toEncoded() + "?mode=ro";
+        if (sqlite3_open_v2(name.constData(), &c.h, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                            nullptr) != SQLITE_OK)
+            return refusal(OpenError::NotADatabase,
+                          QStringLiteral("无法打开数据库文件（%1）").arg(errorText(c.h)));
+        sqlite3_busy_timeout(c.h, 5000);
+        sqlite3_stmt* st = nullptr;
+        int rc = sqlite3_prepare_v2(c.h,
+                                    wholeFile ? "PRAGMA quick_check(1)"
+                                              : "select 'ok' where (select count(*) from sqlite_master) >= 0",
+                                    -1, &st, nullptr);
+        QString verdict;
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(st);
+            if (rc == SQLITE_ROW)
+                verdict = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        }
+        sqlite3_finalize(st);
+        const int code = sqlite3_extended_errcode(c.h);
+        if (code == SQLITE_READONLY_ROLLBACK && attempt == 0) {
+            // A command cut short by a power failure left its journal: the engine rolls it back
+            // on the first read-write access, which is what makes the file whole again.
+            if (!canWrite(file) || !canWrite(QFileInfo(file).absolutePath()))
+                return refusal(OpenError::ReadOnly,
+                              QStringLiteral("数据库文件或其所在文件夹不可写入：%1").arg(file));
+            RawConnection rw;
+            if (sqlite3_open_v2(QFile::encodeName(file).constData(), &rw.h, SQLITE_OPEN_READWRITE,
+                                nullptr) == SQLITE_OK) {
+                sqlite3_busy_timeout(rw.h, 5000);
+                sqlite3_exec(rw.h, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
+            }
+            continue;
+        }
+        if (rc != SQLITE_ROW) {
+            if ((code & 0xff) == SQLITE_NOTADB)
+                return refusal(OpenError::NotADatabase, QStringLiteral("文件不是本软件的数据库：%1").arg(file));
+            if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)
+                return refusal(OpenError::NotADatabase,
+                              QStringLiteral("数据库文件正被其他程序使用：%1").arg(file));
+            return refusal(OpenError::Damaged,
+                          QStringLiteral("数据库文件已损坏（%1），请从备份恢复：%2")
+                              .arg(errorText(c.h), file));
+        }
+        if (verdict != QLatin1String("ok"))
+            return refusal(OpenError::Damaged,
+                          QStringLiteral("数据库文件已损坏（%1），请从备份恢复：%2").arg(verdict, file));
+
+        st = nullptr;
+        version = 0;
+        if (sqlite3_prepare_v2(c.h, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            version = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        if (version > target)
+            return refusal(OpenError::NewerVersion,
+                          QStringLiteral("数据库文件来自更新版本的软件（数据库版本 %1，本软件只支持到版本 %2），"
+                                         "请使用新版软件打开")
+                              .arg(version)
+                              .arg(target));
+        // An older shop file gets its tables from the upgrades; it is checked after them.
+        if (version == 0 || version == target) {
+            bool table = false;
+            const QString missing = missingPart(c.h, table);
+            if (!missing.isEmpty())
+                return table ? refusal(OpenError::MissingTables,
+                                      QStringLiteral("数据库文件缺少数据表 %1：%2").arg(missing, file))
+                             : refusal(OpenError::MissingColumns,
+                                      QStringLiteral("数据库文件缺少字段 %1：%2").arg(missing, file));
+            if (Verdict v = contentsVerdict(c.h, file, needOperator); v.error != OpenError::None)
+                return v;
+        }
+        return {};
+    }
+}
+
 } // namespace
+
+bool DbError::diskFull() const { return m_code == SQLITE_FULL; }
 
 QString Database::filePath(const QString& folder) {
     return QDir(folder).filePath(QString::fromLatin1(FileName));
@@ -95,6 +287,8 @@ Database::Database(const QString& folder, QObject* parent)
 
 Database::~Database() {
     close();
+    m_exclusive = false;
+    releaseLock();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connectionName);
 }
@@ -108,87 +302,30 @@ Database::OpenError Database::open() {
     if (isOpen())
         return OpenError::None;
     m_openErrorText.clear();
-    return openChecked();
+    if (QFileInfo(path()).isFile() && !takeSharedLock())
+        return refuse(OpenError::InUse,
+                      QStringLiteral("另一个程序正在恢复或压缩数据库，请稍后再打开：%1").arg(path()));
+    const OpenError e = openChecked();
+    if (e != OpenError::None)
+        releaseLock();
+    return e;
 }
 
-// The checks on a read-only connection: nothing here writes to the file, its journal or its -wal.
-// `version` receives the file's schema version.
 Database::OpenError Database::inspect(const QString& file, int& version) {
-    const int target = Schema::targetVersion(m_upgrades);
-    for (int attempt = 0;; ++attempt) {
-        RawConnection c;
-        // A WAL file is not ours (we keep a rollback journal): look at it as it lies on disk,
-        // without touching the -wal or making a -shm.
-        const QByteArray name = isWalMode(file)
-                                    ? QUrl::fromLocalFile(file).toEncoded() + "?immutable=1"
-                                    : QUrl::fromLocalFile(file).toEncoded() + "?mode=ro";
-        if (sqlite3_open_v2(name.constData(), &c.h, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
-                            nullptr) != SQLITE_OK)
-            return refuse(OpenError::NotADatabase,
-                          QStringLiteral("无法打开数据库文件（%1）").arg(errorText(c.h)));
-        sqlite3_busy_timeout(c.h, 5000);
-        sqlite3_stmt* st = nullptr;
-        int rc = sqlite3_prepare_v2(c.h, "PRAGMA quick_check(1)", -1, &st, nullptr);
-        QString verdict;
-        if (rc == SQLITE_OK) {
-            rc = sqlite3_step(st);
-            if (rc == SQLITE_ROW)
-                verdict = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        }
-        sqlite3_finalize(st);
-        const int code = sqlite3_extended_errcode(c.h);
-        if (code == SQLITE_READONLY_ROLLBACK && attempt == 0) {
-            // A command cut short by a power failure left its journal: the engine rolls it back
-            // on the first read-write access, which is what makes the file whole again.
-            if (!canWrite(file) || !canWrite(QFileInfo(file).absolutePath()))
-                return refuse(OpenError::ReadOnly,
-                              QStringLiteral("数据库文件或其所在文件夹不可写入：%1").arg(file));
-            RawConnection rw;
-            if (sqlite3_open_v2(QFile::encodeName(file).constData(), &rw.h, SQLITE_OPEN_READWRITE,
-                                nullptr) == SQLITE_OK) {
-                sqlite3_busy_timeout(rw.h, 5000);
-                sqlite3_exec(rw.h, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
-            }
-            continue;
-        }
-        if (rc != SQLITE_ROW) {
-            if ((code & 0xff) == SQLITE_NOTADB)
-                return refuse(OpenError::NotADatabase, QStringLiteral("文件不是本软件的数据库：%1").arg(file));
-            if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)
-                return refuse(OpenError::NotADatabase,
-                              QStringLiteral("数据库文件正被其他程序使用：%1").arg(file));
-            return refuse(OpenError::Damaged,
-                          QStringLiteral("数据库文件已损坏（%1），请从备份恢复：%2")
-                              .arg(errorText(c.h), file));
-        }
-        if (verdict != QLatin1String("ok"))
-            return refuse(OpenError::Damaged,
-                          QStringLiteral("数据库文件已损坏（%1），请从备份恢复：%2").arg(verdict, file));
+    const bool wholeFile = !std::exchange(m_skipWholeFileCheck, false);
+    const Verdict v = inspectFile(file, Schema::targetVersion(m_upgrades), m_needOperator, wholeFile, version);
+    return v.error == OpenError::None ? OpenError::None : refuse(v.error, v.text);
+}
 
-        st = nullptr;
-        version = 0;
-        if (sqlite3_prepare_v2(c.h, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW)
-            version = sqlite3_column_int(st, 0);
-        sqlite3_finalize(st);
-        if (version > target)
-            return refuse(OpenError::NewerVersion,
-                          QStringLiteral("数据库文件来自更新版本的软件（数据库版本 %1，本软件只支持到版本 %2），"
-                                         "请使用新版软件打开")
-                              .arg(version)
-                              .arg(target));
-        // An older shop file gets its tables from the upgrades; it is checked after them.
-        if (version == 0 || version == target) {
-            bool table = false;
-            const QString missing = missingPart(c.h, table);
-            if (!missing.isEmpty())
-                return table ? refuse(OpenError::MissingTables,
-                                      QStringLiteral("数据库文件缺少数据表 %1：%2").arg(missing, file))
-                             : refuse(OpenError::MissingColumns,
-                                      QStringLiteral("数据库文件缺少字段 %1：%2").arg(missing, file));
-        }
-        return OpenError::None;
-    }
+Database::FileCheck Database::checkFile(const QString& folder) {
+    const QString file = filePath(folder);
+    if (!QFileInfo(file).isFile())
+        return {OpenError::Missing, QString()};
+    if (!looksLikeSqlite(file))
+        return {OpenError::NotADatabase, QStringLiteral("文件不是本软件的数据库：%1").arg(file)};
+    int version = 0;
+    const Verdict v = inspectFile(file, Schema::targetVersion(Schema::upgrades()), true, true, version);
+    return {v.error, v.text};
 }
 
 Database::OpenError Database::openChecked() {
@@ -249,7 +386,16 @@ Database::OpenError Database::openChecked() {
                      : refuse(OpenError::MissingColumns,
                               QStringLiteral("数据库文件缺少字段 %1：%2").arg(missing, file));
     }
+    if (const OpenError e = checkContents(handle(), file); e != OpenError::None) {
+        close();
+        return e;
+    }
     return OpenError::None;
+}
+
+Database::OpenError Database::checkContents(sqlite3* h, const QString& file) {
+    const Verdict v = contentsVerdict(h, file, m_needOperator);
+    return v.error == OpenError::None ? OpenError::None : refuse(v.error, v.text);
 }
 
 void Database::close() {
@@ -265,6 +411,7 @@ void Database::close() {
     finalizeStatements();
     ++m_connectionSerial;
     m_db.close();
+    releaseLock();
 }
 
 void Database::ensureOpen() {
@@ -286,6 +433,88 @@ sqlite3* Database::handle() {
 
 void Database::fail(const QString& what) { throw DbError(what); }
 
+void Database::failEngine() {
+    sqlite3* h = handle();
+    const int code = sqlite3_errcode(h) & 0xff;
+    if (code == SQLITE_FULL)
+        throw DbError(diskFullText(m_folder), code);
+    throw DbError(errorText(h), code);
+}
+
+QString Database::diskFullText(const QString& folder) {
+    return QStringLiteral("磁盘空间已满，无法写入文件夹 %1，请先清理磁盘空间再试").arg(
+        QDir::toNativeSeparators(QDir(folder).absolutePath()));
+}
+
+QString Database::lockFileName() { return QStringLiteral(".") + QLatin1String(FileName) + QStringLiteral(".lock"); }
+
+namespace {
+// An open-file-description lock on the whole lock file: it belongs to the descriptor, so two
+// Database objects of one process exclude each other as two processes do, and a change between
+// shared and exclusive is atomic.
+bool setLock(int fd, short type) {
+    struct flock fl = {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    return fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+} // namespace
+
+bool Database::takeSharedLock() {
+    if (m_lockFd >= 0)
+        return true;
+    m_lockFd = ::open(QFile::encodeName(QDir(m_folder).filePath(lockFileName())).constData(),
+                      O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    // Without a lock file (a folder that refuses it is refused later as read-only) the copy runs
+    // unlocked; only compaction and restore need the lock and refuse without it.
+    if (m_lockFd < 0)
+        return true;
+    // A compaction or restore of another copy holds the file for a few seconds at most.
+    for (int waited = 0; waited < 5000; waited += 50) {
+        if (setLock(m_lockFd, F_RDLCK))
+            return true;
+        ::usleep(50 * 1000);
+    }
+    ::close(m_lockFd);
+    m_lockFd = -1;
+    return false;
+}
+
+void Database::releaseLock() {
+    if (m_lockFd < 0 || m_exclusive)
+        return;
+    ::close(m_lockFd);
+    m_lockFd = -1;
+}
+
+QString Database::holdExclusively(const QString& toDo) {
+    if (m_exclusive)
+        return {};
+    const bool wasOpen = isOpen();
+    if (m_lockFd < 0)
+        m_lockFd = ::open(QFile::encodeName(QDir(m_folder).filePath(lockFileName())).constData(),
+                          O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (m_lockFd < 0)
+        return QStringLiteral("无法锁定数据库文件，不能%1").arg(toDo);
+    if (!setLock(m_lockFd, F_WRLCK)) {
+        if (!wasOpen)
+            releaseLock();
+        return QStringLiteral("另一个程序正在使用数据库，请先关闭它再%1").arg(toDo);
+    }
+    m_exclusive = true;
+    return {};
+}
+
+void Database::releaseExclusive() {
+    if (!m_exclusive)
+        return;
+    m_exclusive = false;
+    if (isOpen())
+        setLock(m_lockFd, F_RDLCK);
+    else
+        releaseLock();
+}
+
 sqlite3_stmt* Database::takeStatement(const QByteArray& sql) {
     for (size_t i = m_statements.size(); i-- > 0;) {
         if (m_statements[i].sql == sql) {
@@ -298,7 +527,7 @@ sqlite3_stmt* Database::takeStatement(const QByteArray& sql) {
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v3(h, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
                            nullptr) != SQLITE_OK)
-        fail(errorText(h));
+        failEngine();
     return stmt;
 }
 
@@ -398,7 +627,7 @@ int Database::exec(const QString& sql, const QVariantList& binds) {
     while ((rc = sqlite3_step(g.get())) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE)
-        fail(errorText(handle()));
+        failEngine();
     return sqlite3_changes(handle());
 }
 
@@ -436,7 +665,7 @@ QList<QVariantList> Database::rows(const QString& sql, const QVariantList& binds
         out << row;
     }
     if (rc != SQLITE_DONE)
-        fail(errorText(handle()));
+        failEngine();
     return out;
 }
 
@@ -447,7 +676,7 @@ QVariant Database::scalar(const QString& sql, const QVariantList& binds) {
     if (rc == SQLITE_ROW)
         return columnValue(g.get(), 0);
     if (rc != SQLITE_DONE)
-        fail(errorText(handle()));
+        failEngine();
     return {};
 }
 
@@ -456,7 +685,7 @@ bool Database::exists(const QString& sql, const QVariantList& binds) {
     bindValues(g.get(), binds, sql);
     const int rc = sqlite3_step(g.get());
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        fail(errorText(handle()));
+        failEngine();
     return rc == SQLITE_ROW;
 }
 
@@ -472,7 +701,7 @@ QList<Money> Database::sums(const SqlText& text) {
         for (int i = 0; i < n; ++i)
             out[i] = moneyFromColumn(g.get(), i).value_or(Money());
     } else if (rc != SQLITE_DONE) {
-        fail(errorText(handle()));
+        failEngine();
     }
     return out;
 }
@@ -491,7 +720,7 @@ QList<MoneySum> Database::totals(const SqlText& text) {
             out[i] = m && m->raw() >= Money::MinRaw ? MoneySum(*m) : MoneySum::overflow();
         }
     } else if (rc != SQLITE_DONE) {
-        fail(errorText(handle()));
+        failEngine();
     }
     return out;
 }
@@ -527,7 +756,7 @@ void Database::rollback() {
         Q_EMIT rolledBack();
 }
 
-bool Database::createNew(const QString& folder) {
+bool Database::createNew(const QString& folder, const std::function<void(Database&)>& fill) {
     const QString file = filePath(folder);
     if (QFileInfo::exists(file))
         return false;
@@ -550,11 +779,18 @@ bool Database::createNew(const QString& folder) {
         Database db(folder);
         db.m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), db.m_connectionName);
         db.m_db.setDatabaseName(temp);
+        // URI names let `fill` attach a file read-only.
+        db.m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
         if (!db.m_db.open())
             throw DbError(db.m_db.lastError().text());
         db.exec(QStringLiteral("PRAGMA synchronous=FULL"));
         registerMoneyFunctions(db.handle());
-        Schema::create(db);
+        if (fill) {
+            Schema::createTables(db);
+            fill(db);
+        } else {
+            Schema::create(db);
+        }
         db.close();
     } catch (...) {
         QFile::remove(temp);

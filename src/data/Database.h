@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -19,12 +20,17 @@ class SqlText;
 // ui/Command.h), show the engine's text and stop; a Transaction in scope rolls back.
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString& message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
+    // engineCode: the engine's primary result code when the engine refused, else 0.
+    explicit DbError(const QString& message, int engineCode = 0)
+        : std::runtime_error(message.toStdString()), m_message(message), m_code(engineCode) {}
     QString message() const { return m_message; }
+    int engineCode() const { return m_code; }
+    // The disk (or the file's size limit) is full: nothing is wrong with the data.
+    bool diskFull() const;
 
 private:
     QString m_message;
+    int m_code = 0;
 };
 
 // The one connection to the shop's database file. The file lies in the program's folder; the
@@ -54,21 +60,51 @@ public:
         NewerVersion,
         ReadOnly,
         UpgradeFailed,
+        ForeignSchema, // a view, constraint or trigger that the program's writes would trip on
+        MissingRows,   // no shop row, or no operator to log in with
+        InUse,         // another copy of the program is replacing the file
     };
     // Opens the connection. Everything is checked on a read-only connection first, so a refused
     // file (and its -wal or -journal) is left exactly as it was: a missing file (never created
     // here), a file that is not SQLite, a damaged one (PRAGMA quick_check), a schema version
-    // newer than the program, a table or column missing. A file or folder that cannot be written
-    // is refused too. Then the read-write connection: pragmas, money functions, the schema
+    // newer than the program, a table or column missing, a table that is a view or carries a
+    // constraint or trigger of its own, no shop row, no operator. A file or folder that cannot be
+    // written is refused too. Then the read-write connection: pragmas, money functions, the schema
     // upgrades in order, and the table check again after them.
     OpenError open();
     // Why the last open() refused, in Chinese and naming what is wrong; empty after a success.
     QString openErrorText() const { return m_openErrorText; }
+    // What open()'s read-only checks found: None, or the refusal and its text.
+    struct FileCheck {
+        OpenError error = OpenError::None;
+        QString text;
+    };
+    // open()'s read-only checks of the file in `folder`, the read of the whole file included, on
+    // a connection of their own: changes nothing and may run on any thread (start-up runs it
+    // while the splash shows).
+    static FileCheck checkFile(const QString& folder);
+    // The next open() leaves out the read of the whole file: checkFile() has just done it.
+    void skipWholeFileCheckOnce() { m_skipWholeFileCheck = true; }
+    // Opens a file without any operator too (shop-initdb gives the administrator back).
+    void allowMissingOperator() { m_needOperator = false; }
     // Replaces the schema upgrade steps (tests).
     void setUpgrades(const QList<Schema::Upgrade>& steps) { m_upgrades = steps; }
     bool isOpen() const { return m_db.isValid() && m_db.isOpen(); }
     // Closes the connection; the next statement or dataset that needs it reopens it.
     void close();
+
+    // Every open Database holds a shared advisory lock on a lock file beside the database
+    // (lockFileName()), so copies of the program that read and write together never wait for
+    // each other. Replacing the file (compaction, restore) needs it alone: holdExclusively()
+    // takes the lock exclusively, or returns why not ("另一个程序正在使用数据库，请先关闭它再"
+    // + toDo) when another copy has the file open. The hold outlives close() and open() until
+    // releaseExclusive().
+    static QString lockFileName();
+    QString holdExclusively(const QString& toDo);
+    void releaseExclusive();
+
+    // The text for an engine write refused for lack of space in `folder`.
+    static QString diskFullText(const QString& folder);
     // Reopens the connection if it was closed; throws DbError when that fails.
     void ensureOpen();
 
@@ -110,7 +146,9 @@ public:
 
     // Creates a new database file with every table, index and default row. Refuses to touch an
     // existing file (returns false). Throws DbError when the file cannot be written.
-    static bool createNew(const QString& folder);
+    // With `fill`, the tables are made without the default rows and `fill` writes the rows
+    // instead (its own transactions); the file appears under its name only when `fill` returns.
+    static bool createNew(const QString& folder, const std::function<void(Database&)>& fill = {});
 
 Q_SIGNALS:
     // The outermost transaction was rolled back: rows that datasets wrote inside it are gone.
@@ -124,7 +162,12 @@ private:
     OpenError openChecked();
     OpenError refuse(OpenError error, const QString& text);
     OpenError inspect(const QString& file, int& version);
+    OpenError checkContents(sqlite3* h, const QString& file);
     [[noreturn]] void fail(const QString& what);
+    // Throws the engine's last error; a full disk as diskFullText().
+    [[noreturn]] void failEngine();
+    bool takeSharedLock();
+    void releaseLock();
     sqlite3_stmt* takeStatement(const QByteArray& sql);
     void giveBackStatement(const QByteArray& sql, sqlite3_stmt* stmt, quint64 connection);
     void finalizeStatements();
@@ -134,6 +177,10 @@ private:
     QSqlDatabase m_db;
     int m_depth = 0;
     QString m_openErrorText;
+    bool m_needOperator = true;
+    bool m_skipWholeFileCheck = false;
+    int m_lockFd = -1;
+    bool m_exclusive = false;
     QList<Schema::Upgrade> m_upgrades = Schema::upgrades();
 
     // Prepared statements kept for reuse, most recently used last. They belong to one opening

@@ -210,7 +210,7 @@ QString caption(const QString& tableName, const QString& fieldName) {
     return fieldName;
 }
 
-void create(Database& db) {
+void createTables(Database& db) {
     Transaction tx(db);
     for (const Table& t : tables()) {
         QStringList cols{QStringLiteral("id INTEGER PRIMARY KEY AUTOINCREMENT")};
@@ -220,7 +220,13 @@ void create(Database& db) {
     }
     for (const char* ix : kIndexes)
         db.exec(QString::fromLatin1(ix));
+    db.exec(QStringLiteral("PRAGMA user_version=%1").arg(Version));
+    tx.commit();
+}
 
+void create(Database& db) {
+    Transaction tx(db);
+    createTables(db);
     resetAdministrator(db);
 
     const QString walkIn = QStringLiteral("无卡顾客");
@@ -252,8 +258,6 @@ void create(Database& db) {
     for (const auto& [lb, xm] : items)
         db.exec(QStringLiteral("insert into szxm (lb,xm) values(?,?)"),
                 {QString::fromUtf8(lb), QString::fromUtf8(xm)});
-
-    db.exec(QStringLiteral("PRAGMA user_version=%1").arg(Version));
     tx.commit();
 }
 

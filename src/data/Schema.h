@@ -16,7 +16,9 @@ namespace Schema {
 // Raise when the tables change, and add the step from the previous version to upgrades().
 constexpr int Version = 3;
 
-// One step of the schema from the version before it to `toVersion`.
+// One step of the schema from the version before it to `toVersion`. A step also runs on a file
+// that already has the current tables (a restore copies an older backup's rows into them and then
+// fills in what the steps would have), so each one checks before it adds.
 struct Upgrade {
     int toVersion;
     std::function<void(Database&)> apply;
@@ -62,8 +64,10 @@ bool isMoneyColumn(const QString& name);
 // it.
 QString caption(const QString& table, const QString& field);
 
-// Creates every table and index in an empty database and fills the default rows, then sets
-// PRAGMA user_version. Runs inside one transaction.
+// Creates every table and index in an empty database and sets PRAGMA user_version, without any
+// row: the frame a restore copies a backup's rows into.
+void createTables(Database& db);
+// createTables() and the default rows, inside one transaction.
 void create(Database& db);
 // Applies, in order, every step above the file's version, each in its own transaction together
 // with the new PRAGMA user_version, so a failure keeps the file at the last whole step. Throws

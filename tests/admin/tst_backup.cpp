@@ -4,6 +4,7 @@
 #include "data/Dataset.h"
 #include "data/Schema.h"
 #include "masterdata/ui/TFsp1.h"
+#include "support/FullDisk.h"
 #include "support/TestDatabase.h"
 
 #include <QCryptographicHash>
@@ -105,7 +106,13 @@ private Q_SLOTS:
     void restoreRefusesABadFile();
     void restoreReplacesTheLiveFileAndRefreshesTheLists();
     void restoreUpgradesAnOlderBackup();
+    void restoreTakesOnlyTheRowsNotTheBackupsSchema();
     void compactionShrinksAndKeepsEveryRow();
+    void leftoversOfKilledWorkAreSwept_data();
+    void leftoversOfKilledWorkAreSwept();
+    void anotherCopyOnTheFileKeepsItFromBeingReplaced();
+    void fullDiskIsSaidInChinese_data();
+    void fullDiskIsSaidInChinese();
     void failedCompactionLeavesTheDatabaseAsItWas();
 };
 
@@ -190,19 +197,27 @@ void TestBackup::backUpRefusesWithoutTouchingTheOldBackup() {
 
 void TestBackup::restoreRefusesABadFile_data() {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("truncated backup") << "truncated";
-    QTest::newRow("text file") << "text";
-    QTest::newRow("empty file") << "empty";
-    QTest::newRow("SQLite file of another program") << "foreign";
-    QTest::newRow("shop file missing a field") << "column";
-    QTest::newRow("shop file with a trigger") << "trigger";
-    QTest::newRow("newer schema version") << "newer";
-    QTest::newRow("damaged page") << "damaged";
-    QTest::newRow("missing file") << "missing";
+    QTest::addColumn<QString>("reasonHas");
+    QTest::newRow("truncated backup") << "truncated" << "";
+    QTest::newRow("text file") << "text" << "";
+    QTest::newRow("empty file") << "empty" << "";
+    QTest::newRow("SQLite file of another program") << "foreign" << "";
+    QTest::newRow("shop file missing a field") << "column" << "zjf";
+    QTest::newRow("shop file with a trigger") << "trigger" << "";
+    QTest::newRow("newer schema version") << "newer" << "";
+    QTest::newRow("damaged page") << "damaged" << "";
+    QTest::newRow("missing file") << "missing" << "";
+    QTest::newRow("no shop row") << "noshop" << "danwei";
+    QTest::newRow("no administrator") << "noadmin" << "系统管理员";
+    QTest::newRow("text in a money field") << "textmoney" << "sp 的字段 kcsl";
+    QTest::newRow("empty money field") << "nullmoney" << "kh 的字段 zk 有空值";
+    QTest::newRow("sp a view that cannot be read") << "brokenview" << "sp";
+    QTest::newRow("two products with one id") << "duplicateid" << "sp";
 }
 
 void TestBackup::restoreRefusesABadFile() {
     QFETCH(QString, kind);
+    QFETCH(QString, reasonHas);
     TestDatabase t;
     addProducts(t.db(), 2000);
     const QString good = QDir(t.folder()).filePath(QStringLiteral("good.bak"));
@@ -234,6 +249,22 @@ void TestBackup::restoreRefusesABadFile() {
         for (qsizetype i = at; i < at + page; ++i)
             bytes[i] = char(0x5a);
         writeFile(bad, bytes);
+    } else if (kind == QStringLiteral("noshop")) {
+        execOn(bad, "delete from danwei");
+    } else if (kind == QStringLiteral("noadmin")) {
+        execOn(bad, "delete from yhsz");
+    } else if (kind == QStringLiteral("textmoney")) {
+        execOn(bad, "update sp set kcsl='很多' where id=7");
+    } else if (kind == QStringLiteral("nullmoney")) {
+        // A column without NOT NULL, as another program would make it.
+        execOn(bad, "alter table kh rename to kh_old; create table kh as select * from kh_old;"
+                    "drop table kh_old; update kh set zk=null");
+    } else if (kind == QStringLiteral("brokenview")) {
+        execOn(bad, "alter table sp rename to sp_rows; create view sp as select * from sp_rows;"
+                    "drop table sp_rows");
+    } else if (kind == QStringLiteral("duplicateid")) {
+        execOn(bad, "alter table sp rename to sp_rows;"
+                    "create view sp as select * from sp_rows union all select * from sp_rows");
     } else {
         QFile::remove(bad);
     }
@@ -245,6 +276,7 @@ void TestBackup::restoreRefusesABadFile() {
     const Backup::Result r = Backup::restore(t.dm(), bad);
     QVERIFY(!r.ok);
     QVERIFY(!r.reason.isEmpty());
+    QVERIFY2(r.reason.contains(reasonHas), qPrintable(r.reason));
     // The live database is untouched and still connected, the list still shows it.
     QVERIFY(t.db().isOpen());
     QCOMPARE(contentDigest(t.db().path()), liveBefore);
@@ -315,6 +347,40 @@ void TestBackup::restoreUpgradesAnOlderBackup() {
     sqlite3_close(h);
 }
 
+// The backup's own schema never comes along: a view in place of a table and extra columns with
+// constraints that every insert of the program would break.
+void TestBackup::restoreTakesOnlyTheRowsNotTheBackupsSchema() {
+    TestDatabase t;
+    addProducts(t.db(), 20);
+    t.db().exec(QStringLiteral("delete from sp where id>15"));
+    t.db().exec(QStringLiteral("delete from dw where id>5"));
+    const QString backup = QDir(t.folder()).filePath(QStringLiteral("odd.bak"));
+    QVERIFY(Backup::backUp(t.db(), backup).ok);
+    execOn(backup, "alter table sp rename to sp_rows; create view sp as select * from sp_rows;"
+                   "alter table kh add column card text not null default 'x' check (length(card)=1);"
+                   "alter table yhsz add column extra integer check (extra > 100);"
+                   "create index ix_extra on kh(card)");
+    t.db().exec(QStringLiteral("delete from sp"));
+
+    const Backup::Result r = Backup::restore(t.dm(), backup);
+    QVERIFY2(r.ok, qPrintable(r.reason));
+    Database& db = t.db();
+    QCOMPARE(db.scalar(QStringLiteral("select type from sqlite_master where name='sp'")).toString(),
+             QStringLiteral("table"));
+    QCOMPARE(productCount(db), 15);
+    QVERIFY(!db.exists(QStringLiteral("select 1 from pragma_table_info('kh') where name='card'")));
+    QVERIFY(!db.exists(QStringLiteral("select 1 from sqlite_master where name in "
+                                      "('sp_rows','ix_extra')")));
+    // The program writes as before, numbering on after the backup's numbers.
+    addProducts(db, 1, 900);
+    QCOMPARE(db.scalar(QStringLiteral("select max(id) from sp")).toLongLong(), 16);
+    db.exec(QStringLiteral("insert into dw (dw) values('新单位')"));
+    QCOMPARE(db.lastInsertId(), 10);
+    db.exec(QStringLiteral("insert into kh (bm,mc) values('8001','张三')"));
+    db.exec(QStringLiteral("insert into yhsz (yhmc,yhmm) values('收银员','')"));
+    QCOMPARE(DatabaseFiles::inspect(db.path()), QString());
+}
+
 void TestBackup::compactionShrinksAndKeepsEveryRow() {
     TestDatabase t;
     addProducts(t.db(), 3000, 0, 300);
@@ -337,6 +403,164 @@ void TestBackup::compactionShrinksAndKeepsEveryRow() {
     const qint64 lastId = t.db().scalar(QStringLiteral("select max(id) from sp")).toLongLong();
     addProducts(t.db(), 1, 9000);
     QCOMPARE(t.db().scalar(QStringLiteral("select max(id) from sp")).toLongLong(), lastId + 1);
+}
+
+void TestBackup::leftoversOfKilledWorkAreSwept_data() {
+    QTest::addColumn<QString>("operation");
+    QTest::newRow("backup") << "backup";
+    QTest::newRow("compaction") << "compaction";
+    QTest::newRow("restore") << "restore";
+}
+
+// What killed backups, compactions and restores left is removed by the next operation; files
+// of the person with names close to ours, and a copy another backup is still writing, stay.
+void TestBackup::leftoversOfKilledWorkAreSwept() {
+    QFETCH(QString, operation);
+    TestDatabase t;
+    addProducts(t.db(), 20);
+    const QString backups = Backup::folder(t.folder());
+    const QString backup = Backup::defaultPath(t.folder(), QDate(2010, 5, 4));
+    QVERIFY(Backup::backUp(t.db(), backup).ok);
+    const QDir data(t.folder());
+    const QDir store(backups);
+    const auto plant = [](const QString& path, const QByteArray& bytes) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        writeFile(path, bytes);
+    };
+    const QByteArray copy = fileBytes(backup);
+    const QStringList gone{
+        store.filePath(QStringLiteral("ZPX20100503.bak.0123abcd.tmp")),
+        store.filePath(QStringLiteral("ZPX20100503.bak.0123abcd.tmp-journal")),
+        store.filePath(QStringLiteral("ZPX20100502.bak.ffffffff.tmp")),
+        data.filePath(QStringLiteral("ROVAvaz1.mdb.tmp")),
+        data.filePath(QStringLiteral(".restore-a1B2c3/ROVAvaz1.mdb")),
+    };
+    const QStringList kept{
+        store.filePath(QStringLiteral("ZPX20100503.bak.tmp")),
+        store.filePath(QStringLiteral("ZPX20100503.bak.0123abcg.tmp")),
+        store.filePath(QStringLiteral("账本.0123abcd.tmp.xls")),
+        data.filePath(QStringLiteral("ROVAvaz1.mdb.tmp.bak")),
+        data.filePath(QStringLiteral(".restore-x9Y8z7/我的笔记.txt")),
+        data.filePath(QStringLiteral(".restore-mine/ROVAvaz1.mdb")),
+    };
+    for (const QString& f : gone + kept)
+        plant(f, copy);
+    // A backup of another copy of the program, still being written.
+    const QString writing = store.filePath(QStringLiteral("ZPX20100504.bak.12345678.tmp"));
+    const DatabaseFiles::HeldFile held(writing);
+    QVERIFY(held.isValid());
+
+    Backup::Result r;
+    if (operation == QStringLiteral("backup"))
+        r = Backup::backUp(t.db(), backup);
+    else if (operation == QStringLiteral("compaction"))
+        r = Backup::compact(t.dm());
+    else
+        r = Backup::restore(t.dm(), backup);
+    QVERIFY2(r.ok, qPrintable(r.reason));
+
+    const bool sweepsBackups = operation == QStringLiteral("backup");
+    for (const QString& f : gone) {
+        const bool backupCopy = f.startsWith(backups);
+        QVERIFY2(QFileInfo::exists(f) == (backupCopy != sweepsBackups), qPrintable(f));
+    }
+    if (!sweepsBackups)
+        QVERIFY(!QFileInfo::exists(data.filePath(QStringLiteral(".restore-a1B2c3"))));
+    for (const QString& f : kept)
+        QVERIFY2(QFileInfo::exists(f), qPrintable(f));
+    QVERIFY(QFileInfo::exists(writing));
+}
+
+// Two copies of the program on one file read and write side by side; neither may replace the
+// file under the other.
+void TestBackup::anotherCopyOnTheFileKeepsItFromBeingReplaced() {
+    TestDatabase t;
+    addProducts(t.db(), 10);
+    const QString backup = QDir(t.folder()).filePath(QStringLiteral("b.bak"));
+    QVERIFY(Backup::backUp(t.db(), backup).ok);
+    t.db().exec(QStringLiteral("delete from sp where id>5"));
+
+    Database other(t.folder());
+    QCOMPARE(other.open(), Database::OpenError::None);
+    other.exec(QStringLiteral("insert into sp (txm,ppgg) values('X1','另一台')"));
+    addProducts(t.db(), 1, 100);
+    QCOMPARE(productCount(other), 7);
+    const QByteArray before = contentDigest(t.db().path());
+
+    const Backup::Result compacted = Backup::compact(t.dm());
+    QVERIFY(!compacted.ok);
+    QCOMPARE(compacted.reason, QStringLiteral("另一个程序正在使用数据库，请先关闭它再压缩数据库"));
+    const Backup::Result restored = Backup::restore(t.dm(), backup);
+    QVERIFY(!restored.ok);
+    QCOMPARE(restored.reason, QStringLiteral("另一个程序正在使用数据库，请先关闭它再恢复数据库"));
+    // A backup only reads.
+    QVERIFY(Backup::backUp(t.db(), backup).ok);
+    QCOMPARE(contentDigest(t.db().path()), before);
+    // Both copies go on writing to the one file.
+    other.exec(QStringLiteral("insert into sp (txm,ppgg) values('X2','另一台')"));
+    addProducts(t.db(), 1, 200);
+    QCOMPARE(productCount(t.db()), 9);
+    QCOMPARE(productCount(other), 9);
+
+    // Once the other copy is closed, the file is ours alone.
+    other.close();
+    const Backup::Result again = Backup::compact(t.dm());
+    QVERIFY2(again.ok, qPrintable(again.reason));
+    QCOMPARE(productCount(t.db()), 9);
+    // And the other copy opens it again afterwards.
+    QCOMPARE(other.open(), Database::OpenError::None);
+    QCOMPARE(productCount(other), 9);
+}
+
+void TestBackup::fullDiskIsSaidInChinese_data() {
+    QTest::addColumn<QString>("operation");
+    QTest::newRow("save") << "save";
+    QTest::newRow("backup") << "backup";
+    QTest::newRow("compaction") << "compaction";
+    QTest::newRow("restore") << "restore";
+}
+
+// A full disk is named as such, with the folder that has no room, never as the engine's English
+// text or as a fault of the backup; the live file stays as it was.
+void TestBackup::fullDiskIsSaidInChinese() {
+    QFETCH(QString, operation);
+    TestDatabase t;
+    addProducts(t.db(), 500, 0, 200);
+    const QString backup = QDir(t.folder()).filePath(QStringLiteral("b.bak"));
+    QVERIFY(Backup::backUp(t.db(), backup).ok);
+    t.db().exec(QStringLiteral("delete from sp where id>400"));
+    const QByteArray before = contentDigest(t.db().path());
+    QString folder = t.folder();
+
+    QString why;
+    if (operation == QStringLiteral("save")) {
+        // The engine's own limit on the file's size gives the engine's "full" result.
+        t.db().exec(QStringLiteral("PRAGMA max_page_count=%1")
+                        .arg(t.db().scalar(QStringLiteral("PRAGMA page_count")).toInt()));
+        try {
+            addProducts(t.db(), 500, 1000, 400);
+        } catch (const DbError& e) {
+            QVERIFY(e.diskFull());
+            why = e.message();
+        }
+    } else if (operation == QStringLiteral("backup")) {
+        folder = Backup::folder(t.folder());
+        const FullDisk full(QFile::encodeName(folder), 8192);
+        why = Backup::backUp(t.db(), Backup::defaultPath(t.folder(), QDate(2010, 5, 4))).reason;
+    } else if (operation == QStringLiteral("compaction")) {
+        const FullDisk full(QByteArrayLiteral("ROVAvaz1.mdb.tmp"), 8192);
+        // The compacted copy is written through the connection's own file system layer.
+        t.db().close();
+        why = Backup::compact(t.dm()).reason;
+    } else {
+        const FullDisk full(QByteArrayLiteral("/.restore-"), 8192);
+        why = Backup::restore(t.dm(), backup).reason;
+    }
+    QVERIFY2(why.startsWith(QStringLiteral("磁盘空间已满")), qPrintable(why));
+    QVERIFY2(why.contains(QDir::toNativeSeparators(folder)), qPrintable(why));
+    QVERIFY(t.db().isOpen());
+    QCOMPARE(contentDigest(t.db().path()), before);
+    QCOMPARE(leftovers(t.folder()), QStringList());
 }
 
 void TestBackup::failedCompactionLeavesTheDatabaseAsItWas() {

@@ -110,6 +110,14 @@ private Q_SLOTS:
         QTest::newRow("table lacks a column") << "column" << int(Database::OpenError::MissingColumns);
         QTest::newRow("newer schema") << "newer" << int(Database::OpenError::NewerVersion);
         QTest::newRow("another program's WAL file") << "wal" << int(Database::OpenError::MissingTables);
+        const int foreign = int(Database::OpenError::ForeignSchema);
+        QTest::newRow("products table is a view") << "view" << foreign;
+        QTest::newRow("extra NOT NULL column without default") << "notnull" << foreign;
+        QTest::newRow("extra column with CHECK") << "check" << foreign;
+        QTest::newRow("unique index of its own") << "unique" << foreign;
+        QTest::newRow("trigger") << "trigger" << foreign;
+        QTest::newRow("no shop row") << "noshop" << int(Database::OpenError::MissingRows);
+        QTest::newRow("no operator") << "nooperator" << int(Database::OpenError::MissingRows);
     }
 
     void refusesUnusableFiles() {
@@ -145,6 +153,26 @@ private Q_SLOTS:
                 db.exec(QStringLiteral("alter table kh drop column ztbj"));
             } else if (kind == "newer") {
                 db.exec(QStringLiteral("PRAGMA user_version=%1").arg(Schema::Version + 1));
+            } else if (kind == "view") {
+                db.exec(QStringLiteral("alter table sp rename to sp_rows"));
+                db.exec(QStringLiteral("create view sp as select * from sp_rows"));
+            } else if (kind == "notnull") {
+                QStringList cols{QStringLiteral("id INTEGER PRIMARY KEY AUTOINCREMENT")};
+                for (const Schema::Field& f : Schema::table(QStringLiteral("yg"))->fields)
+                    cols << f.name + (f.kind == Schema::Kind::Money ? QStringLiteral(" INTEGER NOT NULL DEFAULT 0")
+                                                                    : QStringLiteral(" TEXT"));
+                db.exec(QStringLiteral("drop table yg"));
+                db.exec(QStringLiteral("create table yg (%1, kq TEXT NOT NULL)").arg(cols.join(u',')));
+            } else if (kind == "check") {
+                db.exec(QStringLiteral("alter table kh add column kq integer check (kq > 0)"));
+            } else if (kind == "unique") {
+                db.exec(QStringLiteral("create unique index ix_only on sp(txm)"));
+            } else if (kind == "trigger") {
+                db.exec(QStringLiteral("create trigger t after insert on xsglz begin delete from sp; end"));
+            } else if (kind == "noshop") {
+                db.exec(QStringLiteral("delete from danwei"));
+            } else if (kind == "nooperator") {
+                db.exec(QStringLiteral("delete from yhsz"));
             } else if (kind == "damaged") {
                 for (int i = 0; i < 200; ++i)
                     db.exec(QStringLiteral("insert into sp (txm,ppgg) values(?,?)"),
@@ -177,6 +205,12 @@ private Q_SLOTS:
         QCOMPARE(contentOf(path), before);
         QCOMPARE(contentOf(path + "-wal"), walBefore);
         QCOMPARE(QFile::exists(path + "-journal"), false);
+        if (kind == "nooperator") {
+            // The way back in for the owner (shop-initdb) still opens it.
+            Database again(dir.path());
+            again.allowMissingOperator();
+            QCOMPARE(again.open(), Database::OpenError::None);
+        }
     }
 
     // Root passes every permission check, so the test drops to another user for the open.
