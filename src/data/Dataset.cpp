@@ -858,10 +858,11 @@ void Dataset::setBoldTitle(const QString& field) {
     Q_EMIT headerDataChanged(Qt::Horizontal, 0, std::max(0, columnCount() - 1));
 }
 
-QString Dataset::caption(int column) const {
-    const QString& n = m_columns[size_t(column)].name;
-    auto it = m_captions.constFind(n);
-    return it != m_captions.constEnd() ? *it : Schema::caption(m_table, n);
+QString Dataset::caption(int column) const { return caption(m_columns[size_t(column)].name); }
+
+QString Dataset::caption(const QString& field) const {
+    auto it = m_captions.constFind(field);
+    return it != m_captions.constEnd() ? *it : Schema::caption(m_table, field);
 }
 
 int Dataset::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }

@@ -143,6 +143,8 @@ public:
     // Column titles: the table's captions unless set here.
     void setCaption(const QString& field, const QString& caption);
     QString caption(int column) const;
+    // The title of a field, whether the dataset is open or not.
+    QString caption(const QString& field) const;
     // The column title shown bold (the last title clicked to sort); kept across queries.
     void setBoldTitle(const QString& field);
     QString boldTitle() const { return m_boldTitle; }
