@@ -1,6 +1,7 @@
 #include "data/Database.h"
 
 #include "data/MoneyFunctions.h"
+#include "data/PinyinOrder.h"
 #include "data/Schema.h"
 #include "data/SqlText.h"
 
@@ -227,6 +228,7 @@ Database::OpenError Database::openChecked() {
         exec(QStringLiteral("PRAGMA case_sensitive_like=ON"));
         exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
         registerMoneyFunctions(handle());
+        PinyinOrder::registerCollation(handle());
     } catch (const DbError& e) {
         close();
         return refuse(OpenError::NotADatabase, QStringLiteral("无法打开数据库文件（%1）").arg(e.message()));
@@ -554,6 +556,7 @@ bool Database::createNew(const QString& folder) {
             throw DbError(db.m_db.lastError().text());
         db.exec(QStringLiteral("PRAGMA synchronous=FULL"));
         registerMoneyFunctions(db.handle());
+        PinyinOrder::registerCollation(db.handle());
         Schema::create(db);
         db.close();
     } catch (...) {
