@@ -498,10 +498,19 @@ int main(int argc, char** argv) {
         list.reset();
     });
     const OperatorSession session = OperatorSession::of(OperatorSession::administratorName(), true, true);
+    // The two windows share the document dataset: each opens on the rows the other left in it,
+    // as at the counter (the picker after the list, the list after the picker).
+    const SqlText heldText = SqlText(QStringLiteral("SELECT * FROM xsglz"))
+                                 .add(QStringLiteral("where shbj='未审核'"))
+                                 .add(QStringLiteral("order by id"));
+    const SqlText todayText = SqlText(QStringLiteral("SELECT * FROM xsglz"))
+                                  .add(QStringLiteral("where rq=?"), {QStringLiteral("2025-01-15")})
+                                  .add(QStringLiteral("order by dh"));
     int shown = 0;
-    const Timing oursList = measure(opt.reps, 1, {}, [&] {
+    const Timing oursList = measure(opt.reps, 1, [&] { dm.AQxsz1->open(heldText); }, [&] {
         TFxsgl1 w(dm, session);
         w.show();
+        QCoreApplication::processEvents();
         shown = w.dataset().count();
         w.close();
     });
@@ -518,15 +527,19 @@ int main(int argc, char** argv) {
         held.reset();
     });
     int heldShown = 0;
-    const Timing oursHeld = measure(opt.reps, 1, {}, [&] {
+    {
+        // The picker is opened from the entry window, which is open already.
         TFtjxsd1 entry(dm, session);
-        TFxzxs1 picker(entry, QString(), QString());
-        picker.show();
-        heldShown = dm.AQxsz1->count();
-        picker.reject();
-    });
-    row("5 open the held-order picker (all held)", oursHeld, rawHeld,
-        qPrintable(QStringLiteral("%1 held documents").arg(heldShown)));
+        const Timing oursHeld = measure(opt.reps, 1, [&] { dm.AQxsz1->open(todayText); }, [&] {
+            TFxzxs1 picker(entry, QString(), QString());
+            picker.show();
+            QCoreApplication::processEvents();
+            heldShown = dm.AQxsz1->count();
+            picker.reject();
+        });
+        row("5 open the held-order picker (all held)", oursHeld, rawHeld,
+            qPrintable(QStringLiteral("%1 held documents").arg(heldShown)));
+    }
     std::printf("\nVmHWM %ld kB, VmRSS %ld kB\n", statusKb("VmHWM"), statusKb("VmRSS"));
     return 0;
 }

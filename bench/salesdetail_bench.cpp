@@ -8,7 +8,8 @@
 //     whole (as before);
 //   2 scrolling that list: the scroll bar dragged to its end again and again, each step one
 //     repaint (with the page read when the end of the rows read is reached);
-//   3 a title click sorting the whole year;
+//   3 title clicks sorting the whole year: the engine's first page in the new order against the
+//     same page stepped raw, and (as before) every row read and sorted in memory;
 //   4 the sales statistics (no grouping, by member) over every line against the same statement
 //     stepped raw, reading every column.
 //
@@ -255,9 +256,72 @@ int main(int argc, char** argv) {
             std::printf("  PageDown x200: median %.2f ms, max %.2f ms (cpu)\n", median(pages),
                         *std::max_element(pages.begin(), pages.end()));
 
-            // 3: a title click on the year.
-            // 3: a title click on the year, from the first screen of a new query: the rest of
-            // the rows is read, then the whole year sorted in pinyin order.
+            // 3: title clicks on the year, each from the first screen of a new query: the
+            // engine sorts and the first page is read in the new order (as shipped), against
+            // the same first page stepped raw; then as before, every row read and sorted in
+            // memory.
+            std::printf("3 title clicks over the year, from the first screen (median of %d)\n", reps);
+            std::printf("  %-34s %10s %10s %10s %7s\n", "", "ours cpu", "wall", "raw cpu", "ratio");
+            const auto click = [&](const char* label, const char* field, int clicks,
+                                   const char* rawOrder) {
+                std::vector<double> ours, oursWall, raw;
+                for (int r = 0; r < reps + 1; ++r) {
+                    w.runQuery(year);
+                    QApplication::processEvents();
+                    double c0 = cpuMs();
+                    auto sw = Clock::now();
+                    for (int k = 0; k < clicks; ++k) {
+                        if (k + 1 == clicks) {
+                            c0 = cpuMs();
+                            sw = Clock::now();
+                        }
+                        w.grid()->clickTitle(w.dataset().fieldIndex(QString::fromLatin1(field)));
+                        w.grid()->viewport()->repaint();
+                    }
+                    const double o = cpuMs() - c0;
+                    const double ow = msSince(sw);
+                    SqlText first(QStringLiteral("SELECT * FROM (SELECT * FROM xsfx"));
+                    first.add(QStringLiteral("where rq>=? and rq<=?"),
+                              {QStringLiteral("2024-01-01"), QStringLiteral("2024-12-31")});
+                    first.add(QStringLiteral(") ORDER BY %1, id LIMIT 200").arg(QLatin1String(rawOrder)));
+                    int rows = 0;
+                    const double rw = rawStep(dm.db(), first, &rows);
+                    if (r == 0)
+                        continue; // warm-up
+                    ours.push_back(o);
+                    oursWall.push_back(ow);
+                    raw.push_back(rw);
+                }
+                std::printf("  %-34s %10.1f %10.1f %10.1f %7.2f  %s, %d rows held\n", label,
+                            median(ours), median(oursWall), median(raw),
+                            median(ours) / std::max(0.01, median(raw)),
+                            qPrintable(w.dataset().sortOrder()), w.dataset().count());
+            };
+            click("商品名称 (pinyin)", "ppgg", 1, "ppgg COLLATE pinyin ASC");
+            click("商品名称 again (reversed)", "ppgg", 2, "ppgg COLLATE pinyin DESC");
+            click("金额 (money)", "je", 1, "je ASC");
+            click("会员姓名 (mostly empty)", "hymc", 1, "hymc COLLATE pinyin ASC");
+            // The next page after the sort, as the grid scrolls to the end of the first.
+            {
+                w.runQuery(year);
+                w.grid()->clickTitle(w.dataset().fieldIndex(QStringLiteral("ppgg")));
+                const double p0 = cpuMs();
+                w.dataset().fetchMore({});
+                std::printf("  next page of 1000 in pinyin order: %.1f ms cpu\n", cpuMs() - p0);
+            }
+            // Raw for reference: the same first page in the engine's plain byte order.
+            {
+                SqlText first(QStringLiteral("SELECT * FROM (SELECT * FROM xsfx"));
+                first.add(QStringLiteral("where rq>=? and rq<=?"),
+                          {QStringLiteral("2024-01-01"), QStringLiteral("2024-12-31")});
+                first.add(QStringLiteral(") ORDER BY ppgg, id LIMIT 200"));
+                int rows = 0;
+                std::vector<double> t;
+                for (int r = 0; r < reps; ++r)
+                    t.push_back(rawStep(dm.db(), first, &rows));
+                std::printf("  raw ORDER BY ppgg (bytes, no collation) LIMIT 200: %.1f ms cpu\n",
+                            median(t));
+            }
             w.runQuery(year);
             const double s0 = cpuMs();
             const auto sw = Clock::now();
@@ -266,9 +330,9 @@ int main(int argc, char** argv) {
             w.grid()->clickTitle(w.dataset().fieldIndex(QStringLiteral("ppgg")));
             w.grid()->viewport()->repaint();
             const double sorting = cpuMs() - s0 - read;
-            std::printf("3 title click on 商品名称 over %d rows: %.0f ms cpu (%.0f reading the "
-                        "rest, %.0f sorting in pinyin order and painting), %.0f ms wall\n",
-                        w.dataset().count(), cpuMs() - s0, read, sorting, msSince(sw));
+            std::printf("  before: every row read, then sorted in memory: %.0f ms cpu (%.0f "
+                        "reading %d rows, %.0f sorting and painting), %.0f ms wall\n",
+                        cpuMs() - s0, read, w.dataset().count(), sorting, msSince(sw));
         }
         w.close();
     }

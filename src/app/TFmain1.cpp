@@ -169,6 +169,9 @@ TFmain1::TFmain1(TDM1& dm, QWidget* parent)
     bg.setColorAt(1, QColor(0xc9, 0xd6, 0xe6));
     m_mdi->setBackground(bg);
     setCentralWidget(m_mdi);
+    // Child windows opened before the area had its final size (the chart opened at start, a
+    // window opened while the main window was smaller) are brought inside when it changes.
+    m_mdi->viewport()->installEventFilter(this);
 
     buildMenus();
     buildToolBar();
@@ -323,11 +326,9 @@ QMdiSubWindow* TFmain1::openChild(const QMetaObject& windowClass,
         if (frame)
             frame->deleteLater();
     });
-    // Title bar and borders around the window, then within the area once it has its size.
-    QSize size = asked + (sub->sizeHint() - window->sizeHint());
-    if (m_mdi->isVisible())
-        size = size.boundedTo(m_mdi->viewport()->size());
-    sub->resize(size);
+    // Title bar and borders around the window; the area's placement, then keepInside, keep it
+    // within the visible part.
+    sub->resize(asked + (sub->sizeHint() - window->sizeHint()));
     // A fixed-size window keeps its size even when the others are maximised.
     const bool othersMaximised =
         fixedSize && m_mdi->activeSubWindow() && m_mdi->activeSubWindow()->isMaximized();
@@ -337,7 +338,38 @@ QMdiSubWindow* TFmain1::openChild(const QMetaObject& windowClass,
     sub->show();
     if (othersMaximised)
         m_mdi->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, false);
+    if (m_mdi->isVisible())
+        keepInside(sub);
     return sub;
+}
+
+void TFmain1::keepInside(QMdiSubWindow* sub) const {
+    if (!sub || sub->isMaximized() || sub->isMinimized())
+        return;
+    const QRect area = m_mdi->viewport()->rect();
+    if (area.isEmpty())
+        return;
+    // The area places a new window beside the others (a cascade or the first free place), which
+    // may be past the edge: the scroll bars then hide part of every window.
+    QRect g = sub->geometry();
+    // Never below what its contents need: a window cut off inside its frame is worse.
+    const QSize fitted = g.size().boundedTo(area.size()).expandedTo(sub->minimumSizeHint());
+    if (fitted != g.size()) {
+        sub->resize(fitted);
+        g.setSize(fitted);
+    }
+    QPoint at = g.topLeft();
+    at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - g.width())));
+    at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - g.height())));
+    if (at != g.topLeft())
+        sub->move(at);
+}
+
+bool TFmain1::eventFilter(QObject* watched, QEvent* event) {
+    if (m_mdi && watched == m_mdi->viewport() && event->type() == QEvent::Resize)
+        for (QMdiSubWindow* sub : m_mdi->subWindowList())
+            keepInside(sub);
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TFmain1::openWindow(const QString& key) {

@@ -92,9 +92,14 @@ public:
     };
     static const QList<Gate>& gates();
 
+    // Moves a child window back inside the area's visible part, shrinking it first where it is
+    // larger (never below what its contents need); a maximised or minimised one is left alone.
+    void keepInside(QMdiSubWindow* sub) const;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildMenus();

@@ -1,6 +1,7 @@
 #include "data/Database.h"
 
 #include "data/MoneyFunctions.h"
+#include "data/PinyinOrder.h"
 #include "data/Schema.h"
 #include "data/SqlText.h"
 
@@ -364,6 +365,7 @@ Database::OpenError Database::openChecked() {
         exec(QStringLiteral("PRAGMA case_sensitive_like=ON"));
         exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
         registerMoneyFunctions(handle());
+        PinyinOrder::registerCollation(handle());
     } catch (const DbError& e) {
         close();
         return refuse(OpenError::NotADatabase, QStringLiteral("无法打开数据库文件（%1）").arg(e.message()));
@@ -785,6 +787,7 @@ bool Database::createNew(const QString& folder, const std::function<void(Databas
             throw DbError(db.m_db.lastError().text());
         db.exec(QStringLiteral("PRAGMA synchronous=FULL"));
         registerMoneyFunctions(db.handle());
+        PinyinOrder::registerCollation(db.handle());
         if (fill) {
             Schema::createTables(db);
             fill(db);

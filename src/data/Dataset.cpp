@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "data/MoneyFunctions.h"
+#include "data/PinyinOrder.h"
 #include "data/Schema.h"
 
 #include <QBrush>
@@ -65,22 +66,76 @@ constexpr int FirstPage = 200;
 constexpr int NextPage = 1000;
 } // namespace
 
-QString Dataset::pageText() const {
-    QStringList base = m_sql.lines();
-    base.removeLast(); // "order by id"
-    return QStringLiteral("SELECT * FROM (\n%1\n) WHERE id>? ORDER BY id LIMIT ?")
-        .arg(base.join(u'\n'));
+bool Dataset::pagedText() const {
+    return !m_sql.lines().isEmpty() &&
+           m_sql.lines().last().simplified().compare(QLatin1String("order by id"),
+                                                     Qt::CaseInsensitive) == 0;
 }
 
-void Dataset::openWith(Fetch fetch) {
-    const bool paged =
-        fetch == Fetch::OnDemand && !m_sql.lines().isEmpty() &&
-        m_sql.lines().last().simplified().compare(QLatin1String("order by id"),
-                                                  Qt::CaseInsensitive) == 0;
-    const QString text = paged ? pageText() : m_sql.text();
+QString Dataset::pageText(bool first) const {
+    QStringList base = m_sql.lines();
+    base.removeLast(); // "order by id"
+    const QString from = QStringLiteral("SELECT * FROM (\n%1\n)").arg(base.join(u'\n'));
+    if (m_pageSortField.isEmpty())
+        return from + QStringLiteral(" WHERE id>? ORDER BY id LIMIT ?");
+    QString key = QLatin1Char('"') + QString(m_pageSortField).replace(u'"', QStringLiteral("\"\"")) +
+                  QLatin1Char('"');
+    if (m_pageSortText)
+        key += QStringLiteral(" COLLATE pinyin");
+    // NULL comes first ascending and last descending, as in the sort in memory; equal keys go
+    // by id either way.
+    const QString order =
+        QStringLiteral(" ORDER BY %1 %2, id LIMIT ?")
+            .arg(key, m_pageSortDescending ? QStringLiteral("DESC") : QStringLiteral("ASC"));
+    if (first)
+        return from + order;
+    const bool lastNull = !m_lastKey.isValid();
+    QString after;
+    if (!m_pageSortDescending)
+        after = lastNull ? QStringLiteral("(%1 IS NULL AND id>?) OR %1 IS NOT NULL")
+                         : QStringLiteral("%1>? OR (%1=? AND id>?)");
+    else
+        after = lastNull ? QStringLiteral("%1 IS NULL AND id>?")
+                         : QStringLiteral("%1<? OR (%1=? AND id>?) OR %1 IS NULL");
+    return from + QStringLiteral(" WHERE ") + after.arg(key) + order;
+}
+
+QVariantList Dataset::pageBinds(bool first, int rows) const {
     QVariantList binds = m_sql.binds();
-    if (paged)
-        binds << QVariant(qint64(INT64_MIN)) << QVariant(FirstPage);
+    if (m_pageSortField.isEmpty()) {
+        binds << QVariant(first ? qint64(INT64_MIN) : m_lastId);
+    } else if (!first) {
+        if (m_lastKey.isValid())
+            binds << m_lastKey << m_lastKey;
+        binds << QVariant(m_lastId);
+    }
+    binds << QVariant(rows);
+    return binds;
+}
+
+void Dataset::notePageEnd(int lastPhys) {
+    m_lastId = m_data[size_t(m_idColumn)].numbers[size_t(lastPhys)];
+    m_lastKey = QVariant();
+    const int c = m_pageSortField.isEmpty() ? -1 : fieldIndex(m_pageSortField);
+    if (c < 0)
+        return;
+    if (m_columns[size_t(c)].kind == Kind::Text) {
+        const TextRef r = m_data[size_t(c)].texts[size_t(lastPhys)];
+        if (r.length != NullLength)
+            m_lastKey = QString::fromUtf8(m_text.data() + r.offset, qsizetype(r.length));
+    } else {
+        const int64_t v = m_data[size_t(c)].numbers[size_t(lastPhys)];
+        if (v != NullNumber)
+            m_lastKey = QVariant(qint64(v));
+    }
+}
+
+void Dataset::openWith(Fetch fetch, bool keepPageSort) {
+    if (!keepPageSort)
+        m_pageSortField.clear();
+    const bool paged = fetch == Fetch::OnDemand && pagedText();
+    const QString text = paged ? pageText(true) : m_sql.text();
+    const QVariantList binds = paged ? pageBinds(true, FirstPage) : m_sql.binds();
     // Given back before the signals below, whose slots may run the same text.
     std::optional<CachedStatement> stmt(std::in_place, m_db, text);
     sqlite3_stmt* const st = stmt->get();
@@ -139,7 +194,7 @@ void Dataset::openWith(Fetch fetch) {
     m_fetch = fetch;
     m_pending = paged && phys == FirstPage && m_idColumn >= 0;
     if (m_pending)
-        m_lastId = m_data[size_t(m_idColumn)].numbers[size_t(phys - 1)];
+        notePageEnd(phys - 1);
     m_physicalRows = phys;
     m_order.resize(size_t(phys));
     for (int i = 0; i < phys; ++i)
@@ -162,21 +217,19 @@ void Dataset::fetchRows(int rows) {
     const int first = m_physicalRows;
     int phys = first;
     QString why;
-    const QString text = pageText();
     while (m_pending && (rows < 0 || phys - first < rows)) {
         // Reading everything goes in large pages: each page is one more statement.
         const int want = rows < 0 ? 50000 : rows - (phys - first);
+        const int pageStart = phys;
         int got = 0;
         try {
+            const QString text = pageText(false);
             const CachedStatement stmt(m_db, text);
             sqlite3_stmt* const st = stmt.get();
-            QVariantList binds = m_sql.binds();
-            binds << QVariant(m_lastId) << QVariant(want);
-            Database::bindValues(st, binds, text);
+            Database::bindValues(st, pageBinds(false, want), text);
             int rc;
             while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
                 loadRow(st, phys);
-                m_lastId = m_data[size_t(m_idColumn)].numbers[size_t(phys)];
                 ++phys;
                 ++got;
             }
@@ -187,6 +240,9 @@ void Dataset::fetchRows(int rows) {
         } catch (const std::exception&) {
             why = QStringLiteral("数据集 %1 读取失败").arg(m_name);
         }
+        // The next page starts after the last whole row read.
+        if (phys > pageStart)
+            notePageEnd(phys - 1);
         if (!why.isEmpty()) {
             // A row read in part leaves its columns uneven: drop it.
             for (ColumnData& d : m_data) {
@@ -737,10 +793,45 @@ void Dataset::remove() {
 // sort
 
 void Dataset::setSortOrder(const QString& order) {
+    // A result read on demand is sorted by the engine while rows are unread (reading them all
+    // to sort them costs more than the engine's sort), and once its rows come in the engine's
+    // order, from then on.
+    if (m_open && m_fetch == Fetch::OnDemand && m_idColumn >= 0 && pagedText() &&
+        (m_pending || !m_pageSortField.isEmpty())) {
+        sortInEngine(order.trimmed());
+        return;
+    }
     // Sorted in memory like every list: the whole result is read first.
     ensureAll();
     m_sortOrder = order.trimmed();
     applySort();
+}
+
+void Dataset::sortInEngine(const QString& order) {
+    QString field;
+    bool descending = false;
+    int column = -1;
+    if (!order.isEmpty()) {
+        const QStringList parts = order.split(u' ', Qt::SkipEmptyParts);
+        field = parts.value(0);
+        descending = parts.value(1).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
+        column = fieldIndex(field);
+        if (column < 0)
+            throw DbError(QStringLiteral("数据集 %1 中没有字段 %2").arg(m_name, field));
+    }
+    const qint64 keepId = m_current >= 0 && m_current < count() ? id(m_current) : -1;
+    m_pageSortField = field;
+    m_pageSortDescending = descending;
+    m_pageSortText = column >= 0 && m_columns[size_t(column)].kind == Kind::Text;
+    openWith(Fetch::OnDemand, true);
+    m_sortOrder = order;
+    // The current record stays current when it is among the rows read.
+    for (int r = 0; keepId >= 0 && r < count(); ++r)
+        if (id(r) == keepId) {
+            setCurrentRow(r);
+            break;
+        }
+    Q_EMIT rowsChanged();
 }
 
 void Dataset::applySort() {
@@ -769,7 +860,7 @@ void Dataset::applySort() {
             // thousand distinct texts (product names, members): each distinct text is keyed and
             // ranked once, then the rows are placed by rank, keeping the query's order among
             // equal texts. NULL ranks below every text.
-            static const QCollator collator{QLocale(QLocale::Chinese, QLocale::China)};
+            const QCollator& collator = PinyinOrder::collator();
             std::unordered_map<std::string_view, int> distinctOf;
             std::vector<std::string_view> distinct;
             std::vector<int> rowDistinct(live.size(), -1);
@@ -858,10 +949,11 @@ void Dataset::setBoldTitle(const QString& field) {
     Q_EMIT headerDataChanged(Qt::Horizontal, 0, std::max(0, columnCount() - 1));
 }
 
-QString Dataset::caption(int column) const {
-    const QString& n = m_columns[size_t(column)].name;
-    auto it = m_captions.constFind(n);
-    return it != m_captions.constEnd() ? *it : Schema::caption(m_table, n);
+QString Dataset::caption(int column) const { return caption(m_columns[size_t(column)].name); }
+
+QString Dataset::caption(const QString& field) const {
+    auto it = m_captions.constFind(field);
+    return it != m_captions.constEnd() ? *it : Schema::caption(m_table, field);
 }
 
 int Dataset::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }

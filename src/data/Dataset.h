@@ -59,7 +59,8 @@ public:
     // Pages are keyed by id (each page is "the rows after the last id read"), so no statement
     // stays open between pages: nothing holds the file, and a rollback or a closed connection
     // leaves the reading intact. Only a text whose last line is "order by id" is paged; any
-    // other text is read whole.
+    // other text is read whole. A sort while rows are unread is the engine's: the first page
+    // is read again in the new order, and the pages after it are keyed by (field, id).
     enum class Fetch { All, OnDemand };
     void open(const SqlText& text, Fetch fetch);
     Fetch fetchMode() const { return m_fetch; }
@@ -128,7 +129,9 @@ public:
     // "field ASC" or "field DESC"; an empty text restores the query's order. Reorders the rows
     // in memory without a query; the next open() returns the query's order and clears it.
     // Texts sort in Chinese order (pinyin), numbers by value, NULL first; equal keys keep the
-    // query's order.
+    // query's order. A result read on demand with rows still unread is sorted by the engine
+    // instead (ORDER BY the field, the pinyin collation for texts, then id) and read in that
+    // order from its first page, in the same order as the sort in memory.
     void setSortOrder(const QString& order);
     QString sortOrder() const { return m_sortOrder; }
 
@@ -143,6 +146,8 @@ public:
     // Column titles: the table's captions unless set here.
     void setCaption(const QString& field, const QString& caption);
     QString caption(int column) const;
+    // The title of a field, whether the dataset is open or not.
+    QString caption(const QString& field) const;
     // The column title shown bold (the last title clicked to sort); kept across queries.
     void setBoldTitle(const QString& field);
     QString boldTitle() const { return m_boldTitle; }
@@ -203,14 +208,21 @@ private:
     bool sameColumns(void* stmt, int count) const;
     void trimStorage();
     void applySort();
-    void openWith(Fetch fetch);
+    // keepPageSort: the engine's sort order set for this open (a title click), else the query's.
+    void openWith(Fetch fetch, bool keepPageSort = false);
+    void sortInEngine(const QString& order);
     // Reads up to `rows` more rows (all when negative), page by page after the last id read.
     // Throws DbError when the engine fails; the rows read stay.
     void fetchRows(int rows);
     // Every row read, for the callers that need them all (const callers read through it too).
     void ensureAll() const;
     void dropPending();
-    QString pageText() const;
+    // The text of the next page (the first with `first`) and the values it binds after the
+    // list's own.
+    QString pageText(bool first) const;
+    QVariantList pageBinds(bool first, int rows) const;
+    void notePageEnd(int lastPhys);
+    bool pagedText() const;
     const QVariant* buffered(const QString& field) const;
     void noteWrite();
     void syncSelection();
@@ -245,4 +257,10 @@ private:
     Fetch m_fetch = Fetch::All;
     bool m_pending = false; // an on-demand result not yet read to its end
     qint64 m_lastId = 0;    // the id of the last row read from it
+    // The engine's sort of an on-demand result: the field (empty: the query's order by id),
+    // descending, and the field's value in the last row read.
+    QString m_pageSortField;
+    bool m_pageSortDescending = false;
+    bool m_pageSortText = false;
+    QVariant m_lastKey;
 };

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QTest>
 
 #include <memory>
@@ -51,6 +52,8 @@ class TestWindows : public QObject {
 private Q_SLOTS:
     void childWindowsOpenAtTheSizeTheyAskFor();
     void aTooBigWindowFitsTheArea();
+    void everyWindowOpensInsideTheArea_data();
+    void everyWindowOpensInsideTheArea();
     void typedDigitsReachTheCapitalsWindow();
     void arrowKeysMoveThroughTheProductGrid();
     void fixedSizeWindowStaysNormalBesideAMaximisedOne();
@@ -96,6 +99,54 @@ void TestWindows::aTooBigWindowFitsTheArea() {
     const QSize area = main->mdiArea()->viewport()->size();
     QVERIFY(area.width() > 1000 && area.height() > 500);
     QCOMPARE(sub->size(), area);
+}
+
+void TestWindows::everyWindowOpensInsideTheArea_data() {
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("1366 x 768") << QSize(1366, 768);
+    QTest::newRow("1024 x 768") << QSize(1024, 768);
+}
+
+// Every child window of the menus opened one after another, the chart open from the start, the
+// others left open: each lies wholly inside the visible part of the area, with no scroll bars.
+void TestWindows::everyWindowOpensInsideTheArea() {
+    QFETCH(QSize, screen);
+    TestDatabase t;
+    MessageRecorder rec;
+    t.dm().AQyhsz1->open(SqlText({QStringLiteral("select * from yhsz where yhmc=?")},
+                                 {QStringLiteral("系统管理员")}));
+    TFmain1 main(t.dm());
+    main.openStartupWindows(); // before the main window has its size, as at start
+    main.setGeometry(QRect(QPoint(), screen));
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QMdiArea* area = main.mdiArea();
+    const auto inside = [&](const QString& what) {
+        QCoreApplication::processEvents();
+        const QRect visible(QPoint(), area->viewport()->size());
+        for (QMdiSubWindow* sub : area->subWindowList())
+            QVERIFY2(visible.contains(sub->geometry()),
+                     qPrintable(QStringLiteral("%1: %2 at %3,%4 %5x%6 in %7x%8")
+                                    .arg(what, sub->widget()->objectName())
+                                    .arg(sub->x()).arg(sub->y())
+                                    .arg(sub->width()).arg(sub->height())
+                                    .arg(visible.width()).arg(visible.height())));
+        QVERIFY2(!area->horizontalScrollBar()->isVisible() && !area->verticalScrollBar()->isVisible(),
+                 qPrintable(what));
+    };
+    inside(QStringLiteral("start"));
+    QStringList keys = main.windows().keys();
+    keys.sort();
+    int children = 0;
+    for (const QString& key : keys) {
+        if (main.windows().find(key)->kind != WindowEntry::Kind::Child)
+            continue;
+        ++children;
+        main.openWindow(key);
+        inside(key);
+    }
+    QVERIFY(children >= 10);
+    QVERIFY(area->subWindowList().size() >= 10);
 }
 
 // The window's own first box keeps the focus it takes: typed digits land in 小写金额.

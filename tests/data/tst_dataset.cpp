@@ -3,6 +3,7 @@
 #include "data/ui/DatasetView.h"
 #include "support/TestDatabase.h"
 
+#include <QHeaderView>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -312,6 +313,31 @@ private Q_SLOTS:
         // The bold title stays across a new query.
         ds.requery();
         QCOMPARE(ds.headerData(lxr, Qt::Horizontal, Qt::FontRole).value<QFont>().bold(), true);
+    }
+
+    // A grid bound to a dataset that holds another window's rows lays out its own columns: the
+    // designed width stays, and a column without one is fitted to the grid's own query.
+    void gridWidthsFollowItsOwnRows() {
+        TestDatabase t;
+        Dataset& ds = *t.dm().AQghs1;
+        ds.open();
+        addSupplier(ds, QString(200, QChar(u'长')), QString(200, QChar(u'长')));
+        DatasetView view;
+        view.resize(600, 300);
+        view.setDataset(&ds);
+        view.setColumns({{QStringLiteral("mc"), QString(), true, std::nullopt, 90},
+                         {QStringLiteral("lxr")}});
+        view.show();
+        ds.open(SqlText(QStringLiteral("select * from ghs where id<0")));
+        addSupplier(ds, QStringLiteral("甲"), QStringLiteral("李"));
+        QCoreApplication::processEvents();
+        QCOMPARE(view.columnWidth(ds.fieldIndex(QStringLiteral("mc"))), 90);
+        const int lxr = view.columnWidth(ds.fieldIndex(QStringLiteral("lxr")));
+        QVERIFY2(lxr < 150, qPrintable(QString::number(lxr)));
+        // A width the person sets is kept across queries; the designed one gives way to it.
+        view.horizontalHeader()->resizeSection(ds.fieldIndex(QStringLiteral("mc")), 140);
+        ds.requery();
+        QCOMPARE(view.columnWidth(ds.fieldIndex(QStringLiteral("mc"))), 140);
     }
 
     void cursorWalksTheVisibleRows() {

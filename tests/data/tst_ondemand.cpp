@@ -95,7 +95,6 @@ private Q_SLOTS:
         QTest::newRow("total") << "total";
         QTest::newRow("find") << "find";
         QTest::newRow("last") << "last";
-        QTest::newRow("sort") << "sort";
     }
     void wholeResultReadersReadTheRest() {
         QFETCH(QString, what);
@@ -113,17 +112,97 @@ private Q_SLOTS:
         } else if (what == QLatin1String("last")) {
             ds.last();
             QCOMPARE(ds.text(QStringLiteral("dh")), QStringLiteral("XS%1").arg(Lines));
-        } else {
-            // The current row stays on its line; numbers sort by value, not as texts.
-            ds.setCurrentRow(5);
-            const QString current = ds.text(QStringLiteral("dh"));
-            ds.setSortOrder(QStringLiteral("je DESC"));
-            QCOMPARE(ds.text(QStringLiteral("dh")), current);
-            QCOMPARE(ds.text(0, ds.fieldIndex(QStringLiteral("dh"))), QStringLiteral("XS%1").arg(Lines));
-            QCOMPARE(ds.text(Lines - 1, ds.fieldIndex(QStringLiteral("dh"))), QStringLiteral("XS1"));
         }
         QCOMPARE(ds.count(), Lines);
         QVERIFY(!ds.hasUnreadRows());
+    }
+
+    // A title click on a result with unread rows lets the engine sort and reads its first page
+    // in the new order; the pages after it follow on. Every row comes once, in the order the
+    // sort in memory gives the whole result: pinyin for texts, NULL first ascending and last
+    // descending, numbers by value, equal keys by id.
+    void sortWithUnreadRowsIsTheEngines_data() {
+        QTest::addColumn<QString>("order");
+        for (const char* o : {"ppgg ASC", "ppgg DESC", "hymc ASC", "bz DESC", "je ASC", "je DESC",
+                              "txm ASC", "dh DESC"})
+            QTest::newRow(o) << QString::fromLatin1(o);
+    }
+    void sortWithUnreadRowsIsTheEngines() {
+        QFETCH(QString, order);
+        TestDatabase t;
+        const QStringList names{QStringLiteral("张三"), QStringLiteral("阿姨"), QStringLiteral("北京烤鸭"),
+                                QStringLiteral("北京"), QStringLiteral("bb"), QStringLiteral("Ab"),
+                                QStringLiteral("长城"), QStringLiteral(""), QStringLiteral("重庆"),
+                                QStringLiteral("银行"), QStringLiteral("行李"), QStringLiteral("10"),
+                                QStringLiteral("9"), QStringLiteral("ａ全角")};
+        {
+            Transaction tx(t.db());
+            for (int i = 1; i <= Lines; ++i) {
+                // Runs of equal keys longer than a page, NULLs among them.
+                const int k = (i * 7) % 17;
+                const QVariant name = k == 16 ? QVariant() : QVariant(names[k % names.size()]);
+                const QVariant money = QVariant::fromValue(units((i * 31) % 41 - 20));
+                t.db().exec(QStringLiteral("insert into xsfx (dh,rq,txm,ppgg,dw,sl,je,hymc,bz) "
+                                           "values(?,'2010-05-04',?,?,'个',1,?,?,?)"),
+                            {QStringLiteral("XS%1").arg(i % 50), QStringLiteral("%1").arg(i % 97),
+                             name, money, names[(i / 3) % names.size()],
+                             i % 5 == 0 ? QVariant(names[i % 3]) : QVariant()});
+            }
+            tx.commit();
+        }
+        const auto ids = [](Dataset& ds) {
+            QList<qint64> l;
+            for (int r = 0; r < ds.count(); ++r)
+                l << ds.id(r);
+            return l;
+        };
+        Dataset& whole = *t.dm().AQxsfx1;
+        whole.open(allLines());
+        whole.setSortOrder(order);
+        const QList<qint64> expected = ids(whole);
+        QCOMPARE(expected.size(), Lines);
+
+        Dataset& ds = *t.dm().AQxsfx1;
+        ds.open(allLines(), Dataset::Fetch::OnDemand);
+        ds.setSortOrder(order);
+        QCOMPARE(ds.sortOrder(), order);
+        QVERIFY(ds.hasUnreadRows());
+        QVERIFY(ds.count() < Lines);
+        while (ds.canFetchMore({}))
+            ds.fetchMore({});
+        QCOMPARE(ids(ds), expected);
+
+        // Once sorted by the engine, the next click sorts there again, read whole or not.
+        const QString other = order.endsWith(QLatin1String("ASC"))
+                                  ? QString(order).replace(QLatin1String("ASC"), QLatin1String("DESC"))
+                                  : QString(order).replace(QLatin1String("DESC"), QLatin1String("ASC"));
+        whole.open(allLines());
+        whole.setSortOrder(other);
+        const QList<qint64> reversed = ids(whole);
+        ds.open(allLines(), Dataset::Fetch::OnDemand);
+        ds.setSortOrder(order);
+        ds.setSortOrder(other);
+        ds.fetchAll();
+        QCOMPARE(ids(ds), reversed);
+        // The query's order again.
+        ds.setSortOrder(QString());
+        ds.fetchAll();
+        QCOMPARE(ds.text(0, ds.fieldIndex(QStringLiteral("id"))), QStringLiteral("1"));
+        QCOMPARE(ds.id(Lines - 1), qint64(Lines));
+    }
+
+    // The current row stays on its line when it is among the rows the sorted page holds.
+    void engineSortKeepsTheCurrentLine() {
+        TestDatabase t;
+        addLines(t.db());
+        Dataset& ds = *t.dm().AQxsfx1;
+        ds.open(allLines(), Dataset::Fetch::OnDemand);
+        ds.setCurrentRow(5);
+        ds.setSortOrder(QStringLiteral("je ASC"));
+        QCOMPARE(ds.text(QStringLiteral("dh")), QStringLiteral("XS6"));
+        ds.setSortOrder(QStringLiteral("je DESC"));
+        QCOMPARE(ds.text(0, ds.fieldIndex(QStringLiteral("dh"))), QStringLiteral("XS%1").arg(Lines));
+        QCOMPARE(ds.currentRow(), 0); // XS6 is not among the first rows now
     }
 
     void writesAndRollbacksStayConsistent() {
@@ -192,10 +271,14 @@ private Q_SLOTS:
         QCOMPARE(w.panelText(4), expectedSum([](int i) { return i; }).toShortString());
         QCOMPARE(w.panelText(6), units(Lines).toShortString());
         QCOMPARE(w.panelText(8), expectedSum([](int i) { return i - 1; }).toShortString());
-        // Sorting by a title click orders the whole result.
+        // A title click orders the whole result: the engine sorts, the rows come in its order
+        // and the totals stay those of every row.
         w.grid()->clickTitle(ds.fieldIndex(QStringLiteral("sl")));
-        QCOMPARE(ds.count(), Lines);
+        QVERIFY(ds.hasUnreadRows());
         QCOMPARE(ds.text(0, ds.fieldIndex(QStringLiteral("sl"))), QStringLiteral("-1.00"));
+        QCOMPARE(w.panelText(4), expectedSum([](int i) { return i; }).toShortString());
+        ds.fetchAll();
+        QCOMPARE(ds.count(), Lines);
         QCOMPARE(ds.text(Lines - 1, ds.fieldIndex(QStringLiteral("sl"))), QStringLiteral("5.00"));
     }
 };

@@ -14,6 +14,7 @@
 #include "support/TestDatabase.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -65,6 +66,19 @@ bool columnShown(RecordListWindow& w, const char* field) {
     return c >= 0 && !w.grid()->isColumnHidden(c);
 }
 
+// The titles of the columns the grid shows, in order.
+QStringList titles(RecordListWindow& w) {
+    QStringList out;
+    const QAbstractItemModel* model = w.grid()->model();
+    const QHeaderView* header = w.grid()->horizontalHeader();
+    for (int v = 0; model && v < header->count(); ++v) {
+        const int logical = header->logicalIndex(v);
+        if (!header->isSectionHidden(logical))
+            out << model->headerData(logical, Qt::Horizontal).toString();
+    }
+    return out;
+}
+
 QStringList panels(const RecordListWindow& w) {
     QStringList out;
     for (int i = 0; i < w.panelCount(); ++i)
@@ -83,6 +97,8 @@ private Q_SLOTS:
     void commissionWindow();
     void printGuards();
     void printsTheGroupColumnAsShown();
+    void titlesBeforeTheFirstRun_data();
+    void titlesBeforeTheFirstRun();
 };
 
 void TestReportWindows::costOnlyForTheAdministrator_data() {
@@ -239,3 +255,65 @@ void TestReportWindows::printsTheGroupColumnAsShown() {
 
 QTEST_MAIN(TestReportWindows)
 #include "tst_reportwindows.moc"
+
+void TestReportWindows::titlesBeforeTheFirstRun_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QString>("total"); // the total panels on opening
+    const QStringList stock{"编码", "商品名称", "单位", "数量", "金额"};
+    QTest::newRow("sales, administrator")
+        << "N403" << Admin << (stock + QStringList{"成本额", "毛利润"}) << "";
+    QTest::newRow("sales, clerk") << "N403" << Clerk << stock << "";
+    QTest::newRow("purchases") << "N406" << Admin << stock << "0";
+    QTest::newRow("commission")
+        << "N404" << Admin << QStringList{"员工", "销售提成额", "金额提成额", "总提成额"} << "0.00";
+}
+
+// A statistics window shows the titles of its columns, over no rows, before its first run and
+// after a grouping is chosen; the total panels hold their opening texts, and a run over a period
+// without sales shows 0 in each.
+void TestReportWindows::titlesBeforeTheFirstRun() {
+    QFETCH(QString, item);
+    QFETCH(QString, name);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, total);
+    TestDatabase t;
+    MessageRecorder messages;
+    auto main = mainWindowFor(t.dm(), name);
+    main->menuAction(item)->trigger();
+    auto* w = main->findChild<RecordListWindow*>(item == QLatin1String("N403") ? "TFxstj1"
+                                                 : item == QLatin1String("N406") ? "TFcgtj1"
+                                                                                 : "TFxstj2");
+    QVERIFY(w);
+    QVERIFY(!w->dataset().isOpen());
+    QCOMPARE(titles(*w), shown);
+    QCOMPARE(w->grid()->model()->rowCount(), 0);
+    const QStringList opening = panels(*w);
+    for (int i = 2; i < opening.size(); i += 2)
+        QCOMPARE(opening[i], total);
+    // Still not run: the guards say so.
+    QVERIFY(w->runCommand(QStringLiteral("导出")));
+    QCOMPARE(messages.lastText(), QStringLiteral("数据表未打开，请先统计！"));
+
+    if (auto* stats = qobject_cast<StatisticsWindow*>(w)) {
+        stats->groupingChosen(Statistics::Grouping::Employee);
+        QCOMPARE(titles(*w), shown + QStringList{QStringLiteral("经办人")});
+        ListQuery::Input in;
+        in.values = {QStringLiteral("全部"), QString(), QString(), QString(), QString()};
+        QVERIFY(stats->run(Statistics::Grouping::Employee, in));
+    } else {
+        QVERIFY(static_cast<TFxstj2*>(w)->runStatistics());
+    }
+    QCOMPARE(messages.lastText(), QStringLiteral("统计完毕！"));
+    QVERIFY(w->dataset().isOpen());
+    QCOMPARE(w->dataset().count(), 0);
+    const QStringList after = panels(*w);
+    int zeros = 0;
+    for (int i = 2; i < after.size(); i += 2)
+        if (!after[i].isEmpty()) {
+            QCOMPARE(after[i], QStringLiteral("0"));
+            ++zeros;
+        }
+    QVERIFY(zeros >= 2);
+}

@@ -25,6 +25,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <memory>
+
 using namespace SalesFixture;
 
 namespace {
@@ -397,6 +399,43 @@ private Q_SLOTS:
             QTest::keyClicks(card, QStringLiteral("8001"));
             QCOMPARE(card->text(), QStringLiteral("8001"));
         }
+    }
+
+    // The shared document dataset still holds another window's rows, wide ones, when the
+    // held-order picker or the document list binds it: the columns keep their designed widths.
+    void documentGridsKeepTheirWidths_data() {
+        QTest::addColumn<bool>("picker");
+        QTest::newRow("held-order picker") << true;
+        QTest::newRow("sales document list") << false;
+    }
+    void documentGridsKeepTheirWidths() {
+        QFETCH(bool, picker);
+        Counter c;
+        const QString wide(120, QChar(u'宽'));
+        c.t.db().exec(QStringLiteral("insert into xsglz (dh,rq,kdrq,hybm,hymc,jsr,shbj,hjsl,hjje) "
+                                     "values(?,'2010-05-04','2010-05-04',?,?,?,'未审核',1234567890000,"
+                                     "1234567890000)"),
+                      {wide, wide, wide, wide});
+        Dataset& ds = *c.t.dm().AQxsz1;
+        ds.open(SqlText(QStringLiteral("select * from xsglz")));
+        TFtjxsd1 entry(c.t.dm(), admin());
+        std::unique_ptr<QWidget> w;
+        if (picker)
+            w = std::make_unique<TFxzxs1>(entry, QString(), QString());
+        else
+            w = std::make_unique<TFxsgl1>(c.t.dm(), admin());
+        w->show();
+        QCoreApplication::processEvents();
+        auto* grid = w->findChild<DatasetView*>(QStringLiteral("DBGrid1"));
+        QVERIFY(grid);
+        int designed = 0;
+        for (const GridColumn& col : grid->gridColumns()) {
+            if (!col.visible || col.width <= 0)
+                continue;
+            ++designed;
+            QVERIFY2(grid->columnWidth(ds.fieldIndex(col.field)) == col.width, qPrintable(col.field));
+        }
+        QVERIFY(designed >= 5);
     }
 };
 

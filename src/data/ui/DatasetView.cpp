@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -82,6 +83,36 @@ private:
     DatasetView* m_view;
 };
 
+// Column titles over no rows: what a grid shows while its dataset has no columns.
+class TitleModel : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+    void setTitles(const QStringList& titles) {
+        if (titles == m_titles)
+            return;
+        beginResetModel();
+        m_titles = titles;
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& = {}) const override { return 0; }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : int(m_titles.size());
+    }
+    QVariant data(const QModelIndex&, int) const override { return {}; }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override {
+        if (o != Qt::Horizontal || section < 0 || section >= m_titles.size())
+            return QAbstractTableModel::headerData(section, o, role);
+        if (role == Qt::DisplayRole)
+            return m_titles[section];
+        if (role == Qt::TextAlignmentRole)
+            return int(Qt::AlignCenter);
+        return {};
+    }
+
+private:
+    QStringList m_titles;
+};
+
 constexpr int MaxFittedWidth = 320;
 constexpr int MinFittedWidth = 48;
 constexpr int FitPadding = 14;
@@ -125,23 +156,78 @@ void DatasetView::setDataset(Dataset* dataset) {
         disconnect(c);
     m_datasetConnections.clear();
     m_dataset = dataset;
-    QItemSelectionModel* old = selectionModel();
-    setModel(dataset);
-    if (dataset) {
-        setSelectionModel(dataset->selectionModel());
-        // A query, a sort and closing all reset the model; the header then forgets which
-        // sections were hidden or moved and how wide they were, so the grid lays them out again.
-        m_datasetConnections << connect(dataset, &QAbstractItemModel::modelAboutToBeReset, this,
-                                        [this] { m_resetting = true; })
-                             << connect(dataset, &QAbstractItemModel::modelReset, this,
-                                        &DatasetView::applyColumns);
-        applyColumns();
-        // Show the shared current row when the view appears.
-        if (dataset->currentRow() >= 0)
-            scrollTo(dataset->index(dataset->currentRow(), 0));
+    if (!dataset) {
+        QItemSelectionModel* old = selectionModel();
+        setModel(nullptr);
+        if (old && old->parent() == this)
+            old->deleteLater();
+        return;
     }
-    if (old && old->parent() == this)
+    // A query, a sort and closing all reset the model; the header then forgets which sections
+    // were hidden or moved and how wide they were, so the grid lays them out again.
+    m_datasetConnections << connect(dataset, &QAbstractItemModel::modelAboutToBeReset, this,
+                                    [this] { m_resetting = true; })
+                         << connect(dataset, &QAbstractItemModel::modelReset, this, [this] {
+                                bindModel();
+                                applyColumns(true);
+                            });
+    // The rows held now may be another window's: widths are fitted at the next query, or
+    // after the grid is shown on what it holds then.
+    m_fitted.clear();
+    m_fitPending = true;
+    bindModel();
+    applyColumns(false);
+    scheduleFit();
+    // Show the shared current row when the view appears.
+    if (dataset->currentRow() >= 0)
+        scrollTo(dataset->index(dataset->currentRow(), 0));
+}
+
+void DatasetView::bindModel() {
+    QItemSelectionModel* old = selectionModel();
+    const bool titles = m_dataset && m_dataset->columnCount() == 0 && !m_columns.isEmpty();
+    if (titles) {
+        QStringList list;
+        // The titles the dataset gives when open (a window may retitle a column there).
+        for (const GridColumn& c : std::as_const(m_columns)) {
+            const QString title = m_dataset->caption(c.field);
+            list << (title.isEmpty() ? c.caption : title);
+        }
+        if (!m_titles)
+            m_titles = new TitleModel(this);
+        static_cast<TitleModel*>(m_titles)->setTitles(list);
+        if (model() != m_titles)
+            setModel(m_titles);
+        applyTitles();
+    } else if (model() != m_dataset) {
+        setModel(m_dataset);
+        if (m_dataset)
+            setSelectionModel(m_dataset->selectionModel());
+    }
+    if (old && old != selectionModel() && old->parent() == this)
         old->deleteLater();
+}
+
+void DatasetView::applyTitles() {
+    m_resetting = false;
+    m_applying = true;
+    const auto done = qScopeGuard([this] { m_applying = false; });
+    for (int i = 0; i < m_columns.size(); ++i) {
+        const GridColumn& c = m_columns[i];
+        setColumnHidden(i, !c.visible);
+        if (!c.visible)
+            continue;
+        if (m_widths.contains(c.field))
+            setColumnWidth(i, m_widths.value(c.field));
+        else if (c.width == GridColumn::DocumentNumber)
+            setColumnWidth(i, documentNumberWidth());
+        else if (c.width > 0)
+            setColumnWidth(i, c.width);
+        else if (m_fitted.contains(c.field))
+            setColumnWidth(i, m_fitted.value(c.field));
+        else
+            resizeColumnToContents(i); // the title's width
+    }
 }
 
 void DatasetView::setRowStyle(Dataset::RowStyle style) {
@@ -171,7 +257,22 @@ void DatasetView::setColumns(const QList<GridColumn>& columns) {
     for (const GridColumn& c : columns)
         if (c.background)
             delegate->colours.insert(c.field, *c.background);
-    applyColumns();
+    // Widths fitted before belonged to other columns; the person's own widths stay.
+    m_fitted.clear();
+    m_fitPending = true;
+    bindModel();
+    applyColumns(false);
+    scheduleFit();
+}
+
+void DatasetView::scheduleFit(bool shown) {
+    // Queued: a window shown runs its first query after its children got their show events,
+    // and a caller setting the dataset then the columns is not done before it returns.
+    if (shown || isVisible())
+        QTimer::singleShot(0, this, [this] {
+            if (m_fitPending)
+                applyColumns(true);
+        });
 }
 
 QList<GridColumn> DatasetView::gridColumns() const {
@@ -217,7 +318,7 @@ int DatasetView::documentNumberWidth() const {
     return text + FitPadding + 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 2;
 }
 
-void DatasetView::applyColumns() {
+void DatasetView::applyColumns(bool fit) {
     m_resetting = false;
     if (!m_dataset)
         return;
@@ -255,8 +356,10 @@ void DatasetView::applyColumns() {
             h->moveSection(from, visual);
         h->setSectionHidden(logical, !shown[visual]);
     }
-    // Widths: what the person left, else the column's own, else fitted to its contents.
-    const bool fit = m_dataset->rowCount() > 0;
+    // Widths: what the person left, else the column's own, else fitted to the rows once.
+    fit = fit && m_dataset->rowCount() > 0;
+    if (fit)
+        m_fitPending = false;
     for (int i = 0; i < order.size(); ++i) {
         if (!shown[i])
             continue;
@@ -268,11 +371,13 @@ void DatasetView::applyColumns() {
             setColumnWidth(logical, documentNumberWidth());
         else if (widths[i] > 0)
             setColumnWidth(logical, widths[i]);
+        else if (m_fitted.contains(field))
+            setColumnWidth(logical, m_fitted.value(field));
         else if (fit) {
             resizeColumnToContents(logical);
             setColumnWidth(logical,
                            std::clamp(columnWidth(logical) + FitPadding, MinFittedWidth, MaxFittedWidth));
-            m_widths.insert(field, columnWidth(logical));
+            m_fitted.insert(field, columnWidth(logical));
         }
     }
 }
@@ -291,6 +396,12 @@ void DatasetView::clickTitle(int column) {
     });
     if (m_dataset->currentRow() >= 0)
         scrollTo(m_dataset->index(m_dataset->currentRow(), 0));
+}
+
+void DatasetView::showEvent(QShowEvent* event) {
+    QTableView::showEvent(event);
+    if (m_fitPending)
+        scheduleFit(true);
 }
 
 void DatasetView::keyPressEvent(QKeyEvent* event) {

@@ -17,7 +17,7 @@ struct GridColumn {
     QString caption = {};
     bool visible = true;
     std::optional<QColor> background = std::nullopt;
-    int width = 0; // 0: fitted to the title and the first rows; DocumentNumber: see there
+    int width = 0; // 0: fitted to the title and the first rows of the grid's own query; DocumentNumber: see there
 
     // The width of a column of document numbers (XS201005040001): the whole number in the
     // grid's font, whatever rows the grid holds when its columns are laid out.
@@ -26,6 +26,10 @@ struct GridColumn {
 
 // The read-only grid every list window and picker shows a shared Dataset in. It binds the
 // Dataset's own selection model, so every grid on the table moves one current row.
+//
+// While the dataset has no columns (closed, or not yet queried) a grid with a column list shows
+// the titles of its columns over no rows, so a window shows what it will list before its first
+// query.
 //
 // Clicking a column title sorts the rows in memory: ascending, then descending, then ascending
 // again; another column starts ascending. The clicked title turns bold and stays bold across
@@ -79,15 +83,26 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
-    void applyColumns();
+    // Orders, hides and sizes the sections. Widths are fitted to the rows only with `fit`: a
+    // shared dataset still holds the rows of its last user when a grid is bound to it, and
+    // fitting to those would both cost time and keep widths that belong to other rows.
+    void applyColumns(bool fit);
+    void scheduleFit(bool shown = false);
+    // Binds the dataset, or the titles of the column list while the dataset has no columns.
+    void bindModel();
+    void applyTitles();
 
     Dataset* m_dataset = nullptr;
+    QAbstractItemModel* m_titles = nullptr; // the column titles over no rows
     bool m_titleSorting = true;
     EnterKey m_enterKey = EnterKey::Ignored;
     QList<GridColumn> m_columns;
-    QHash<QString, int> m_widths; // field -> width, kept across queries
+    QHash<QString, int> m_widths; // field -> width the person set, kept across queries
+    QHash<QString, int> m_fitted; // field -> width fitted to the rows, kept across queries
+    bool m_fitPending = false;    // columns still to fit once the grid's own rows are there
     QList<QMetaObject::Connection> m_datasetConnections;
     Dataset::RowStyle m_rowStyle;
     bool m_ownRowStyle = false;

@@ -1,0 +1,78 @@
+#include "data/PinyinOrder.h"
+
+#include <QCollator>
+#include <QLocale>
+
+#include <sqlite3.h>
+
+#include <deque>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace PinyinOrder {
+
+const QCollator& collator() {
+    static const QCollator c{QLocale(QLocale::Chinese, QLocale::China)};
+    return c;
+}
+
+namespace {
+
+// The keys of one connection. Texts are owned by a deque (its elements never move), so the
+// index can look a text up by a view of the engine's bytes without copying them.
+class KeyCache {
+public:
+    // Room for two more texts, so that neither key of one comparison is dropped by the other.
+    void makeRoom() {
+        if (m_keys.size() + 2 > MaxTexts)
+            clear();
+    }
+
+    const QCollatorSortKey& key(std::string_view text) {
+        const auto it = m_index.find(text);
+        if (it != m_index.end())
+            return m_keys[it->second];
+        const std::string& owned = m_texts.emplace_back(text);
+        m_keys.push_back(collator().sortKey(
+            QString::fromUtf8(owned.data(), qsizetype(owned.size()))));
+        m_index.emplace(std::string_view(owned), m_keys.size() - 1);
+        return m_keys.back();
+    }
+
+private:
+    // About 100 bytes a text: a bound of some tens of MiB however many texts a sort meets.
+    static constexpr size_t MaxTexts = 300000;
+
+    void clear() {
+        m_index.clear();
+        m_keys.clear();
+        m_texts.clear();
+    }
+
+    std::unordered_map<std::string_view, size_t> m_index;
+    std::deque<QCollatorSortKey> m_keys;
+    std::deque<std::string> m_texts;
+};
+
+int compare(void* context, int aBytes, const void* a, int bBytes, const void* b) {
+    auto* cache = static_cast<KeyCache*>(context);
+    const std::string_view left(static_cast<const char*>(a), size_t(aBytes));
+    const std::string_view right(static_cast<const char*>(b), size_t(bBytes));
+    if (left == right)
+        return 0;
+    cache->makeRoom();
+    const QCollatorSortKey& first = cache->key(left);
+    return first.compare(cache->key(right));
+}
+
+void destroy(void* context) { delete static_cast<KeyCache*>(context); }
+
+} // namespace
+
+void registerCollation(sqlite3* db) {
+    sqlite3_create_collation_v2(db, "pinyin", SQLITE_UTF8, new KeyCache, compare, destroy);
+}
+
+} // namespace PinyinOrder
