@@ -504,7 +504,7 @@ int main(int argc, char** argv) {
                                  .add(QStringLiteral("where shbj='未审核'"))
                                  .add(QStringLiteral("order by id"));
     const SqlText todayText = SqlText(QStringLiteral("SELECT * FROM xsglz"))
-                                  .add(QStringLiteral("where rq=?"), {QStringLiteral("2025-01-15")})
+                                  .add(QStringLiteral("where rq=?"), QStringLiteral("2025-01-15"))
                                   .add(QStringLiteral("order by dh"));
     int shown = 0;
     const Timing oursList = measure(opt.reps, 1, [&] { dm.AQxsz1->open(heldText); }, [&] {

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <deque>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -31,14 +32,27 @@ public:
     }
 
     const QCollatorSortKey& key(std::string_view text) {
+        // A sort compares one new row with several held ones in a row: the texts just looked up
+        // come again and again, and comparing bytes costs less than hashing them.
+        for (const Recent& r : m_recent)
+            if (r.key && r.text == text)
+                return *r.key;
+        const QCollatorSortKey* found;
         const auto it = m_index.find(text);
-        if (it != m_index.end())
-            return m_keys[it->second];
-        const std::string& owned = m_texts.emplace_back(text);
-        m_keys.push_back(collator().sortKey(
-            QString::fromUtf8(owned.data(), qsizetype(owned.size()))));
-        m_index.emplace(std::string_view(owned), m_keys.size() - 1);
-        return m_keys.back();
+        if (it != m_index.end()) {
+            found = &m_keys[it->second];
+        } else {
+            const std::string& owned = m_texts.emplace_back(text);
+            m_keys.push_back(collator().sortKey(
+                QString::fromUtf8(owned.data(), qsizetype(owned.size()))));
+            m_index.emplace(std::string_view(owned), m_keys.size() - 1);
+            found = &m_keys.back();
+        }
+        Recent& slot = m_recent[m_next];
+        m_next = (m_next + 1) % std::size(m_recent);
+        slot.text.assign(text);
+        slot.key = found;
+        return *found;
     }
 
 private:
@@ -46,11 +60,19 @@ private:
     static constexpr size_t MaxTexts = 300000;
 
     void clear() {
+        for (Recent& r : m_recent)
+            r.key = nullptr;
         m_index.clear();
         m_keys.clear();
         m_texts.clear();
     }
 
+    struct Recent {
+        std::string text;
+        const QCollatorSortKey* key = nullptr;
+    };
+    Recent m_recent[2];
+    size_t m_next = 0;
     std::unordered_map<std::string_view, size_t> m_index;
     std::deque<QCollatorSortKey> m_keys;
     std::deque<std::string> m_texts;

@@ -163,14 +163,6 @@ void DatasetView::setDataset(Dataset* dataset) {
             old->deleteLater();
         return;
     }
-    // A query, a sort and closing all reset the model; the header then forgets which sections
-    // were hidden or moved and how wide they were, so the grid lays them out again.
-    m_datasetConnections << connect(dataset, &QAbstractItemModel::modelAboutToBeReset, this,
-                                    [this] { m_resetting = true; })
-                         << connect(dataset, &QAbstractItemModel::modelReset, this, [this] {
-                                bindModel();
-                                applyColumns(true);
-                            });
     // The rows held now may be another window's: widths are fitted at the next query, or
     // after the grid is shown on what it holds then.
     m_fitted.clear();
@@ -184,6 +176,20 @@ void DatasetView::setDataset(Dataset* dataset) {
 }
 
 void DatasetView::bindModel() {
+    // A query, a sort and closing all reset the model; the header then forgets which sections
+    // were hidden or moved and how wide they were, so the grid lays them out again. Connected
+    // after the view's own handlers (setModel makes those), so the layout comes last.
+    const auto connectDataset = [this] {
+        for (const QMetaObject::Connection& c : std::as_const(m_datasetConnections))
+            disconnect(c);
+        m_datasetConnections.clear();
+        m_datasetConnections << connect(m_dataset, &QAbstractItemModel::modelAboutToBeReset, this,
+                                        [this] { m_resetting = true; })
+                             << connect(m_dataset, &QAbstractItemModel::modelReset, this, [this] {
+                                    bindModel();
+                                    applyColumns(true);
+                                });
+    };
     QItemSelectionModel* old = selectionModel();
     const bool titles = m_dataset && m_dataset->columnCount() == 0 && !m_columns.isEmpty();
     if (titles) {
@@ -198,11 +204,15 @@ void DatasetView::bindModel() {
         static_cast<TitleModel*>(m_titles)->setTitles(list);
         if (model() != m_titles)
             setModel(m_titles);
+        if (m_datasetConnections.isEmpty())
+            connectDataset();
         applyTitles();
     } else if (model() != m_dataset) {
         setModel(m_dataset);
-        if (m_dataset)
+        if (m_dataset) {
             setSelectionModel(m_dataset->selectionModel());
+            connectDataset();
+        }
     }
     if (old && old != selectionModel() && old->parent() == this)
         old->deleteLater();
