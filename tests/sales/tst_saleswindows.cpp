@@ -303,7 +303,11 @@ private Q_SLOTS:
         c.t.db().exec(QStringLiteral("insert into xsglz (dh,kdrq,rq,shbj,hjsl,hjje) values"
                                      "('XS201005040001','2010-05-04','2010-05-04','未审核',10000,35000)"));
         TFtjxsd1 w(c.t.dm(), admin());
+        w.resize(812, 523);
         w.show();
+        // The entry window's own number box too.
+        QLineEdit* number = box(w, "dh");
+        QVERIFY(number->width() >= number->fontMetrics().horizontalAdvance(number->text()) + 8);
         QStringList titles;
         QList<std::pair<int, int>> widths; // column, text
         const auto numberFits = [&](DatasetView* grid) {

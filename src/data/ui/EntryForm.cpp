@@ -7,8 +7,11 @@
 #include <QAbstractButton>
 #include <QEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QWidget>
+
+#include <algorithm>
 
 EntryForm::EntryForm(QWidget* window, QAbstractButton* enterButton, QAbstractButton* escButton)
     : QObject(window), m_window(window), m_enterButton(enterButton), m_escButton(escButton),
@@ -89,6 +92,15 @@ bool EntryForm::passes(const Outcome& outcome) {
         return true;
     refuse(*outcome);
     return false;
+}
+
+void EntryForm::fitDocumentNumber(QLineEdit* box) {
+    int text = 0;
+    for (const char* prefix : {"XS", "YF", "YS"})
+        text = std::max(text, box->fontMetrics().horizontalAdvance(QString::fromLatin1(prefix) +
+                                                                   QStringLiteral("201012310000")));
+    // The frame and the text margins of a line edit on either side.
+    box->setMinimumWidth(std::max(box->minimumWidth(), text + 16));
 }
 
 bool EntryForm::amountsInRange() {

@@ -11,6 +11,7 @@
 class Keyboard;
 class QAbstractButton;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -47,6 +48,9 @@ public:
 
     // A dialog button that never takes Enter as a default button: Enter belongs to the boxes.
     static QPushButton* button(const QString& text, const QString& objectName, QWidget* parent);
+
+    // A box showing a document number (XS201005040001) is never narrower than the whole number.
+    static void fitDocumentNumber(QLineEdit* box);
 
     Keyboard* keyboard() const { return m_keyboard; }
 

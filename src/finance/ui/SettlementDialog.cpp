@@ -31,6 +31,7 @@ SettlementDialog::SettlementDialog(TDM1& dm, Side side, QWidget* parent)
     auto* billPick =
         FinanceUi::pickerButton(QStringLiteral("SpeedButton1"), QStringLiteral("选择欠款帐单"), this);
     m_bill = FinanceUi::pickedBox(QStringLiteral("Edit2"), this);
+    EntryForm::fitDocumentNumber(m_bill);
     m_owed = FinanceUi::pickedBox(QStringLiteral("Edit3"), this);
     m_amount = FinanceUi::signedAmountBox(QStringLiteral("Edit4"), this);
     m_employee = FinanceUi::pickedBox(QStringLiteral("Edit5"), this);

@@ -35,6 +35,8 @@ TFllxsd1::TFllxsd1(TDM1& dm, const QString& operatorName, QWidget* parent)
     int i = 0;
     for (const auto& [name, caption] : names) {
         QLineEdit* e = field(name, QString::fromUtf8(caption));
+        if (i == 0) // 单号
+            EntryForm::fitDocumentNumber(e);
         head->addWidget(new QLabel(QString::fromUtf8(caption), this), i / 4, (i % 4) * 2);
         head->addWidget(e, i / 4, (i % 4) * 2 + 1);
         ++i;

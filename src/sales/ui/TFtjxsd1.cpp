@@ -71,6 +71,7 @@ TFtjxsd1::TFtjxsd1(TDM1& dm, const OperatorSession& session, QWidget* parent)
 
     // Header.
     m_dhBox = box("dh", true, QStringLiteral("单号"));
+    EntryForm::fitDocumentNumber(m_dhBox);
     auto* title = new QLabel(QStringLiteral("销售出库单"), this);
     QFont tf = title->font();
     tf.setPointSize(tf.pointSize() + 6);
