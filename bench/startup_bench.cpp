@@ -7,8 +7,9 @@
 //     row checks) against raw SQLite's PRAGMA quick_check alone on the same file;
 //   - Database::open after that check, as start-up does it on the UI thread;
 //   - start to login: Startup::run with the splash's second, up to the moment the login window
-//     would show, with the checks on their thread during the second. Target: at most the second
-//     plus 0.3 s.
+//     would show. The read of the whole file runs on its thread during the second and, where it
+//     takes longer, on while the login window waits for the password (its verdict is taken before
+//     anything can be written). Target: at most the second plus 0.3 s.
 //
 //   startup-bench [--size-mib N] [--reps N] [--dir DIR]
 
@@ -139,7 +140,7 @@ int main(int argc, char** argv) {
     // Into the page cache, as after the first start of the day.
     rawQuickCheckMs(file);
 
-    std::vector<double> raw, check, openAfter, overhead, sequential;
+    std::vector<double> raw, check, openAfter, overhead;
     for (int r = 0; r < reps; ++r) {
         raw.push_back(rawQuickCheckMs(file));
 
@@ -159,20 +160,16 @@ int main(int argc, char** argv) {
             openAfter.push_back(msSince(t0));
         }
 
-        // With the second, and without it: the latter is the time the checks and the rest
-        // would add after the second if they ran one after the other.
-        for (const int splash : {1000, 0}) {
-            Startup startup(dir);
-            startup.splashMilliseconds = splash;
-            double toLogin = 0;
-            t0 = Clock::now();
-            startup.login = [&](TDM1&) {
-                toLogin = msSince(t0);
-                return false;
-            };
-            startup.run();
-            (splash ? overhead : sequential).push_back(toLogin - splash);
-        }
+        Startup startup(dir);
+        startup.splashMilliseconds = 1000;
+        double toLogin = 0;
+        t0 = Clock::now();
+        startup.login = [&](TDM1&) {
+            toLogin = msSince(t0);
+            return false;
+        };
+        startup.run();
+        overhead.push_back(toLogin - startup.splashMilliseconds);
     }
     const double rawMs = median(raw), checkMs = median(check);
     std::printf("\n(median of %d, wall time, file in the page cache)\n", reps);
@@ -182,7 +179,7 @@ int main(int argc, char** argv) {
     std::printf("Database::open after the check (UI thread)     %8.1f ms\n", median(openAfter));
     std::printf("start to login beyond the splash's second      %8.1f ms  (target <= 300)\n",
                 median(overhead));
-    std::printf("  with the checks after the second instead     %8.1f ms  (no splash: checks + rest)\n",
-                median(sequential));
+    std::printf("  the checks after the second, one after other %8.1f ms  (checkFile + the above)\n",
+                checkMs + median(overhead));
     return 0;
 }

@@ -280,6 +280,12 @@ void sweepBackupCopies(const QString& folder, const QString& target) {
                                  : f.absoluteFilePath().chopped(int(qstrlen("-journal")));
         if (QFileInfo::exists(main) && !abandoned(main))
             continue;
+        // A copy is a database file, or still empty when the backup died before writing.
+        if (m.captured(2).isEmpty() && f.size() > 0) {
+            QFile file(f.absoluteFilePath());
+            if (!file.open(QIODevice::ReadOnly) || file.read(16) != QByteArray("SQLite format 3\0", 16))
+                continue;
+        }
         QFile::remove(f.absoluteFilePath());
     }
 }

@@ -67,7 +67,8 @@ bool Startup::run() {
     QCoreApplication::processEvents();
 
     // The checks that read the whole file run on a connection of their own while the splash has
-    // its second; nothing leaves the thread but their verdict.
+    // its second and, on a large file, on while the login window waits for the password; nothing
+    // leaves the thread but their verdict, taken here on the UI thread.
     Database::FileCheck check;
     std::unique_ptr<QThread> checking(QThread::create([&check, folder = m_folder] {
         try {
@@ -76,26 +77,47 @@ bool Startup::run() {
             check = {Database::OpenError::Damaged, QStringLiteral("无法检查数据库文件")};
         }
     }));
+    // Every way out of here waits for the thread first.
+    struct Join {
+        QThread* thread;
+        ~Join() { thread->wait(); }
+    } join{checking.get()};
+    QEventLoop done;
+    QObject::connect(checking.get(), &QThread::finished, &done, &QEventLoop::quit);
+    const auto awaitCheck = [&] {
+        if (!checking->isFinished()) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            done.exec(QEventLoop::ExcludeUserInputEvents);
+            QApplication::restoreOverrideCursor();
+        }
+        checking->wait();
+    };
     checking->start();
     // Wait with the event loop running, so the splash keeps painting.
     QEventLoop wait;
     QTimer::singleShot(splashMilliseconds, &wait, &QEventLoop::quit);
     wait.exec(QEventLoop::ExcludeUserInputEvents);
-    QEventLoop done;
-    QObject::connect(checking.get(), &QThread::finished, &done, &QEventLoop::quit);
-    if (!checking->isFinished())
-        done.exec(QEventLoop::ExcludeUserInputEvents);
-    checking->wait();
 
     QCoreApplication::setApplicationName(AppInfo::title());
 
     m_splashShownFor = shown.elapsed();
     m_dm = std::make_unique<TDM1>(m_folder);
-    if (check.error != Database::OpenError::None)
+    if (checking->isFinished() && check.error != Database::OpenError::None)
         return fail(check.text);
+    // The other checks are quick and run again on the connection; only the read of the whole
+    // file is left to the thread.
     m_dm->db().skipWholeFileCheckOnce();
-    if (!m_dm->connect())
-        return fail(m_dm->connectErrorText());
+    if (!m_dm->connect()) {
+        // An older file's upgrade writes, and waits in vain while the check still reads: once
+        // the check is done, the opening is tried again.
+        const bool retry = !checking->isFinished();
+        awaitCheck();
+        if (check.error != Database::OpenError::None)
+            return fail(check.text);
+        m_dm->db().skipWholeFileCheckOnce();
+        if (!retry || !m_dm->connect())
+            return fail(m_dm->connectErrorText());
+    }
     // Copies that killed backups, compactions and restores left behind.
     DatabaseFiles::sweepDatabaseLeftovers(m_folder);
     DatabaseFiles::sweepBackupCopies(Backup::folder(m_folder));
@@ -111,7 +133,15 @@ bool Startup::run() {
     QCoreApplication::processEvents();
     m_splash.reset();
 
-    if (!login(*m_dm)) {
+    const bool loggedIn = login(*m_dm);
+    // Nothing is written before the login: a damaged file is still refused before any work.
+    awaitCheck();
+    if (check.error != Database::OpenError::None) {
+        m_main.reset();
+        m_dm->db().close();
+        return fail(check.text);
+    }
+    if (!loggedIn) {
         m_exitCode = 0;
         return false;
     }

@@ -23,7 +23,8 @@ public:
     static void prepareApplication(QApplication& app);
 
     // How long the splash shows before the database is opened. The read of the whole file runs
-    // meanwhile on a thread of its own.
+    // meanwhile on a thread of its own, on a large file on into the login; its verdict is taken
+    // before run() returns, so a damaged file still ends the program before any work.
     int splashMilliseconds = 1000;
     // The login: true when an operator logged in (AQyhsz1 then holds the operator's row). The
     // default shows the login window.

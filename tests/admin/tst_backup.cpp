@@ -435,7 +435,7 @@ void TestBackup::leftoversOfKilledWorkAreSwept() {
         data.filePath(QStringLiteral("ROVAvaz1.mdb.tmp")),
         data.filePath(QStringLiteral(".restore-a1B2c3/ROVAvaz1.mdb")),
     };
-    const QStringList kept{
+    QStringList kept{
         store.filePath(QStringLiteral("ZPX20100503.bak.tmp")),
         store.filePath(QStringLiteral("ZPX20100503.bak.0123abcg.tmp")),
         store.filePath(QStringLiteral("账本.0123abcd.tmp.xls")),
@@ -445,6 +445,10 @@ void TestBackup::leftoversOfKilledWorkAreSwept() {
     };
     for (const QString& f : gone + kept)
         plant(f, copy);
+    // A name like ours on a file that is no database.
+    const QString notes = store.filePath(QStringLiteral("笔记.0123abcd.tmp"));
+    plant(notes, QByteArray("我的笔记"));
+    kept << notes;
     // A backup of another copy of the program, still being written.
     const QString writing = store.filePath(QStringLiteral("ZPX20100504.bak.12345678.tmp"));
     const DatabaseFiles::HeldFile held(writing);
