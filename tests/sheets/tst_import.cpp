@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -551,6 +552,12 @@ private Q_SLOTS:
         auto* import = dialog.findChild<QPushButton*>(QStringLiteral("BitBtn1"));
         QVERIFY(source && import);
         QVERIFY(source->text().isEmpty());
+
+        // No program opens the template here (offscreen): the dialog names the file.
+        dialog.findChild<QToolButton*>(QStringLiteral("SpeedButton1"))->click();
+        QVERIFY2(messages.lastText().startsWith(QStringLiteral("打不开文件：")) &&
+                     messages.lastText().contains(QStringLiteral("厂商资料.xlsx")),
+                 qPrintable(messages.lastText()));
 
         import->click();
         QCOMPARE(messages.lastText(), QStringLiteral("导入源文件不可为空！"));

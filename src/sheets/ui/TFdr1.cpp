@@ -98,7 +98,11 @@ void TFdr1::openTemplate() {
     const QString path = m_template->text();
     if (path.isEmpty())
         return;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::fromNativeSeparators(path)));
+    // Without a spreadsheet program nothing would open; say which file, so it can be opened by hand.
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::fromNativeSeparators(path))))
+        Messages::warning(this, QStringLiteral("打不开文件：%1\n电脑上没有能打开电子表格的程序，请安装一个"
+                                               "电子表格程序，或用文件管理器打开这个文件。")
+                                    .arg(path));
 }
 
 void TFdr1::chooseFile() {
