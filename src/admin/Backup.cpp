@@ -13,6 +13,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace Backup {
@@ -25,17 +26,54 @@ QString sameFileKey(const QString& path) {
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
 
-// The engine's online backup from the live connection into a new file. Only committed rows are
-// copied; the live connection stays open and usable.
-QString copyOnline(sqlite3* source, const QString& target) {
+// A read-only connection of its own to the live file, for the long part of a command.
+struct SourceConnection {
+    explicit SourceConnection(const QString& path) {
+        if (sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK) {
+            error = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QStringLiteral("无法打开数据库");
+            return;
+        }
+        sqlite3_busy_timeout(handle, 10000);
+    }
+    ~SourceConnection() { sqlite3_close_v2(handle); }
+    SourceConnection(const SourceConnection&) = delete;
+    SourceConnection& operator=(const SourceConnection&) = delete;
+    sqlite3* handle = nullptr;
+    QString error;
+};
+
+QString runLong(const LongWork& longWork, const std::function<QString(const Progress&)>& part,
+                bool& cancelled) {
+    QString problem;
+    const auto body = [&](const Progress& progress) { problem = part(progress); };
+    if (longWork)
+        cancelled = !longWork(body);
+    else
+        body(Progress());
+    return problem;
+}
+
+bool goOn(const Progress& progress, qint64 done, qint64 total) {
+    return !progress || progress(done, total);
+}
+
+// The engine's online backup of the committed state of the live file into a new file; the
+// program's connection stays open and usable. Empty when done, else why not; `cancelled` when the
+// progress asked to stop.
+QString copyOnline(const QString& livePath, const QString& target, const Progress& progress,
+                   bool& cancelled) {
+    const SourceConnection source(livePath);
+    if (!source.error.isEmpty())
+        return QStringLiteral("无法备份：%1").arg(source.error);
     sqlite3* dest = nullptr;
     if (sqlite3_open_v2(target.toUtf8().constData(), &dest,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         const QString why = dest ? QString::fromUtf8(sqlite3_errmsg(dest)) : QString();
         sqlite3_close(dest);
         return QStringLiteral("无法写入备份文件：%1").arg(why);
     }
-    sqlite3_backup* backup = sqlite3_backup_init(dest, "main", source, "main");
+    sqlite3_backup* backup = sqlite3_backup_init(dest, "main", source.handle, "main");
     if (!backup) {
         const QString why = QString::fromUtf8(sqlite3_errmsg(dest));
         sqlite3_close(dest);
@@ -51,16 +89,80 @@ QString copyOnline(sqlite3* source, const QString& target) {
                 break;
             sqlite3_sleep(20);
         }
+        const int total = sqlite3_backup_pagecount(backup);
+        if (!goOn(progress, total - sqlite3_backup_remaining(backup), total)) {
+            cancelled = true;
+            break;
+        }
     } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
     sqlite3_backup_finish(backup);
     QString problem;
-    if ((rc & 0xff) == SQLITE_FULL)
+    if (cancelled)
+        problem = QStringLiteral("已取消");
+    else if ((rc & 0xff) == SQLITE_FULL)
         problem = Database::diskFullText(QFileInfo(target).absolutePath());
     else if (rc != SQLITE_DONE)
         problem = QStringLiteral("备份未完成：%1").arg(QString::fromUtf8(sqlite3_errstr(rc)));
     if (sqlite3_close(dest) != SQLITE_OK && problem.isEmpty())
         problem = QStringLiteral("无法写入备份文件");
     return problem;
+}
+
+// VACUUM INTO from a read-only connection of its own; the pages written so far are the size of
+// the new file.
+QString vacuumInto(const QString& livePath, const QString& target, const Progress& progress,
+                   bool& cancelled) {
+    const SourceConnection source(livePath);
+    if (!source.error.isEmpty())
+        return QStringLiteral("无法压缩：%1").arg(source.error);
+    qint64 pageSize = 4096;
+    qint64 pages = 0;
+    {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(source.handle, "select page_size, page_count - freelist_count from "
+                               "pragma_page_size, pragma_page_count, pragma_freelist_count",
+                               -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW) {
+            pageSize = std::max<qint64>(512, sqlite3_column_int64(stmt, 0));
+            pages = sqlite3_column_int64(stmt, 1);
+        }
+        sqlite3_finalize(stmt);
+    }
+    struct Watch {
+        const Progress* progress;
+        QString target;
+        qint64 pageSize, pages;
+        bool cancelled = false;
+    } watch{&progress, target, pageSize, pages};
+    sqlite3_progress_handler(
+        source.handle, 10000,
+        [](void* p) -> int {
+            auto* w = static_cast<Watch*>(p);
+            const qint64 done = std::min(w->pages, QFileInfo(w->target).size() / w->pageSize);
+            w->cancelled = !goOn(*w->progress, done, w->pages);
+            return w->cancelled ? 1 : 0;
+        },
+        &watch);
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(source.handle, "VACUUM INTO ?", -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) {
+        const QByteArray name = target.toUtf8();
+        sqlite3_bind_text(stmt, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        rc = sqlite3_step(stmt);
+    }
+    const QString why = QString::fromUtf8(sqlite3_errmsg(source.handle));
+    sqlite3_finalize(stmt);
+    sqlite3_progress_handler(source.handle, 0, nullptr, nullptr);
+    if (watch.cancelled) {
+        cancelled = true;
+        return QStringLiteral("已取消");
+    }
+    if ((rc & 0xff) == SQLITE_FULL)
+        return Database::diskFullText(QFileInfo(target).absolutePath());
+    if (rc != SQLITE_DONE)
+        return QStringLiteral("压缩未完成：%1").arg(why);
+    goOn(progress, pages, pages);
+    return {};
 }
 
 // A copy must hold exactly the rows of the file it was made from.
@@ -295,7 +397,7 @@ QString withBakExtension(const QString& path) {
     return path + QStringLiteral(".bak");
 }
 
-Result backUp(Database& db, const QString& target) {
+Result backUp(Database& db, const QString& target, const LongWork& longWork) {
     if (target.trimmed().isEmpty())
         return Result::failure(QStringLiteral("没有指定备份文件"));
     if (QString p = busy(db); !p.isEmpty())
@@ -321,21 +423,23 @@ Result backUp(Database& db, const QString& target) {
     if (!held.isValid())
         return Result::failure(QStringLiteral("无法写入备份文件：%1").arg(temp));
     QString problem;
+    bool cancelled = false;
     try {
-        sqlite3* live = db.handle();
-        const QHash<QString, qint64> liveRows = DatabaseFiles::rowCounts(live);
-        problem = copyOnline(live, temp);
-        if (problem.isEmpty())
-            problem = checkCopy(temp, liveRows);
+        const QString live = db.path();
+        problem = runLong(longWork, [&](const Progress& progress) {
+            const QHash<QString, qint64> liveRows = DatabaseFiles::rowCounts(live);
+            QString p = copyOnline(live, temp, progress, cancelled);
+            return p.isEmpty() ? checkCopy(temp, liveRows) : p;
+        }, cancelled);
     } catch (const DbError& e) {
         problem = e.message();
     }
-    if (problem.isEmpty())
+    if (problem.isEmpty() && !cancelled)
         problem = DatabaseFiles::replace(temp, target);
-    if (!problem.isEmpty()) {
+    if (!problem.isEmpty() || cancelled) {
         QFile::remove(temp);
         QFile::remove(temp + QStringLiteral("-journal"));
-        return Result::failure(problem);
+        return cancelled ? Result::stopped() : Result::failure(problem);
     }
     return Result::success();
 }
@@ -404,7 +508,7 @@ Result restore(TDM1& dm, const QString& source) {
     return problem.isEmpty() ? Result::success() : Result::failure(problem);
 }
 
-Result compact(TDM1& dm) {
+Result compact(TDM1& dm, const LongWork& longWork) {
     Database& db = dm.db();
     if (QString p = busy(db); !p.isEmpty())
         return Result::failure(p);
@@ -421,19 +525,22 @@ Result compact(TDM1& dm) {
     DatabaseFiles::sweepDatabaseLeftovers(db.folder());
 
     QString problem;
+    bool cancelled = false;
     try {
-        const QHash<QString, qint64> liveRows = DatabaseFiles::rowCounts(db.handle());
-        db.exec(QStringLiteral("VACUUM INTO ?"), {temp});
-        problem = checkCopy(temp, liveRows);
-        if (problem.isEmpty())
+        problem = runLong(longWork, [&](const Progress& progress) {
+            const QHash<QString, qint64> liveRows = DatabaseFiles::rowCounts(live);
+            QString p = vacuumInto(live, temp, progress, cancelled);
+            return p.isEmpty() ? checkCopy(temp, liveRows) : p;
+        }, cancelled);
+        if (problem.isEmpty() && !cancelled)
             problem = swapIn(dm, temp);
     } catch (const DbError& e) {
         problem = e.message();
         db.open();
     }
-    if (!problem.isEmpty()) {
+    if (!problem.isEmpty() || cancelled) {
         removeTemp();
-        return Result::failure(problem);
+        return cancelled ? Result::stopped() : Result::failure(problem);
     }
     return Result::success();
 }

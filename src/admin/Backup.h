@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
+
 class Database;
 class TDM1;
 
@@ -16,9 +18,19 @@ namespace Backup {
 struct Result {
     bool ok = false;
     QString reason;
+    bool cancelled = false; // the person stopped it; nothing was changed
     static Result success() { return {true, {}}; }
     static Result failure(const QString& why) { return {false, why}; }
+    static Result stopped() { return {false, QStringLiteral("已取消"), true}; }
 };
+
+// How far the long part of a command has come (pages of the file); false asks it to stop.
+using Progress = std::function<bool(qint64 done, qint64 total)>;
+// Runs the long part of a command and says whether it ran to its end (false: 取消 was pressed).
+// That part reads the file on connections of its own and never touches the program's
+// connection, so a window may run it on a thread of its own behind a progress dialog. Without
+// one it runs at once on the caller's thread.
+using LongWork = std::function<bool(const std::function<void(const Progress&)>& part)>;
 
 // "数据备份库" in the program's folder.
 QString folder(const QString& programFolder);
@@ -34,7 +46,7 @@ QString withBakExtension(const QString& path);
 // Copies the live database to `target` while it stays in use (the engine's online backup of the
 // committed state). An existing file of that name is replaced only by a complete, checked copy.
 // The backup folder is made when missing; any other missing folder is a failure.
-Result backUp(Database& db, const QString& target);
+Result backUp(Database& db, const QString& target, const LongWork& longWork = {});
 
 // Replaces the live database by the backup `source` after checking a copy of it: an SQLite file,
 // complete, passing the integrity check, with a schema version this program opens (an older one
@@ -44,6 +56,6 @@ Result restore(TDM1& dm, const QString& source);
 
 // Rebuilds the live database without its free pages: the compacted copy (database path + ".tmp")
 // is checked against the live rows and renamed over the live file.
-Result compact(TDM1& dm);
+Result compact(TDM1& dm, const LongWork& longWork = {});
 
 } // namespace Backup

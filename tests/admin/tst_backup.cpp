@@ -114,6 +114,8 @@ private Q_SLOTS:
     void fullDiskIsSaidInChinese_data();
     void fullDiskIsSaidInChinese();
     void failedCompactionLeavesTheDatabaseAsItWas();
+    void longWorkShowsItsPagesAndStops_data();
+    void longWorkShowsItsPagesAndStops();
 };
 
 void TestBackup::names() {
@@ -553,8 +555,6 @@ void TestBackup::fullDiskIsSaidInChinese() {
         why = Backup::backUp(t.db(), Backup::defaultPath(t.folder(), QDate(2010, 5, 4))).reason;
     } else if (operation == QStringLiteral("compaction")) {
         const FullDisk full(QByteArrayLiteral("ROVAvaz1.mdb.tmp"), 8192);
-        // The compacted copy is written through the connection's own file system layer.
-        t.db().close();
         why = Backup::compact(t.dm()).reason;
     } else {
         const FullDisk full(QByteArrayLiteral("/.restore-"), 8192);
@@ -581,6 +581,50 @@ void TestBackup::failedCompactionLeavesTheDatabaseAsItWas() {
     QVERIFY(t.db().isOpen());
     QCOMPARE(fileBytes(t.db().path()), before);
     QCOMPARE(productCount(t.db()), 50);
+}
+
+void TestBackup::longWorkShowsItsPagesAndStops_data() {
+    QTest::addColumn<bool>("compaction");
+    QTest::newRow("backup") << false;
+    QTest::newRow("compaction") << true;
+}
+
+// The long part reports pages done of a total as it goes; stopped there (取消), nothing changed
+// and nothing is left behind; run to its end, it ends at its total.
+void TestBackup::longWorkShowsItsPagesAndStops() {
+    QFETCH(bool, compaction);
+    TestDatabase t;
+    addProducts(t.db(), 3000, 0, 300);
+    t.db().exec(QStringLiteral("delete from sp where id % 3 = 0"));
+    const QByteArray before = fileBytes(t.db().path());
+    const QString target = QDir(t.folder()).filePath(QStringLiteral("b.bak"));
+    for (const bool stop : {true, false}) {
+        QList<std::pair<qint64, qint64>> seen;
+        bool stopped = false;
+        const Backup::LongWork work = [&](const std::function<void(const Backup::Progress&)>& part) {
+            part([&](qint64 done, qint64 total) {
+                seen << std::pair(done, total);
+                stopped = stop;
+                return !stop;
+            });
+            return !stopped;
+        };
+        const Backup::Result r =
+            compaction ? Backup::compact(t.dm(), work) : Backup::backUp(t.db(), target, work);
+        QVERIFY(!seen.isEmpty());
+        QVERIFY(t.db().isOpen());
+        if (stop) {
+            QVERIFY(!r.ok && r.cancelled);
+            QCOMPARE(fileBytes(t.db().path()), before);
+            QVERIFY(!QFileInfo::exists(target));
+            QCOMPARE(leftovers(t.folder()), QStringList());
+        } else {
+            QVERIFY2(r.ok, qPrintable(r.reason));
+            QVERIFY(seen.last().second > 0);
+            QCOMPARE(seen.last().first, seen.last().second);
+            QCOMPARE(productCount(t.db()), 2000);
+        }
+    }
 }
 
 QTEST_MAIN(TestBackup)

@@ -243,8 +243,7 @@ void TestSuppliersEmployees::salaryIsRoundedBeforeTheChecksAndATooLargeOneIsRefu
     box(d, "Edit1")->setText(QStringLiteral("赵六"));
     salary->setText(QStringLiteral("99999999999999999999"));
     QVERIFY(!d.save());
-    QCOMPARE(messages.boxes.size(), 1);
-    QCOMPARE(messages.boxes[0].icon, Messages::Icon::Error);
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("金额超出范围！")});
     QCOMPARE(salary->text(), QStringLiteral("99999999999999999999"));
     QCOMPARE(scalar(t.db(), QStringLiteral("select count(*) from yg")), QStringLiteral("1"));
     QCOMPARE(t.dm().AQyg1->state(), Dataset::State::Browse);

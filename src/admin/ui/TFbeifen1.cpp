@@ -1,13 +1,13 @@
 #include "admin/ui/TFbeifen1.h"
 
 #include "admin/Backup.h"
+#include "admin/ui/FileWorkProgress.h"
 #include "core/Clock.h"
 #include "data/DM1.h"
 #include "data/ui/Command.h"
 #include "data/ui/Messages.h"
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QLineEdit>
 
 TFbeifen1::TFbeifen1(TDM1& dm, QWidget* parent)
@@ -33,15 +33,16 @@ void TFbeifen1::run() {
     if (target.isEmpty())
         return;
     Backup::Result result;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const bool ran = runCommand(this, [&] {
-        result = Backup::backUp(dm().db(), QDir::fromNativeSeparators(target));
+        result = Backup::backUp(dm().db(), QDir::fromNativeSeparators(target),
+                                fileWorkWithProgress(this, QStringLiteral("数据备份")));
     });
-    QGuiApplication::restoreOverrideCursor();
     if (!ran)
         return;
     if (result.ok)
         Messages::information(this, QStringLiteral("数据库备份成功！"));
+    else if (result.cancelled)
+        Messages::information(this, QStringLiteral("备份已取消，没有写入备份文件。"));
     else
         Messages::information(this, QStringLiteral("数据库备份失败！") + u'\n' + result.reason);
     accept();

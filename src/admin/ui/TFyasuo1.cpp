@@ -1,13 +1,13 @@
 #include "admin/ui/TFyasuo1.h"
 
 #include "admin/Backup.h"
+#include "admin/ui/FileWorkProgress.h"
 #include "admin/ui/ActionButtons.h"
 #include "data/DM1.h"
 #include "data/ui/Command.h"
 #include "data/ui/Keyboard.h"
 #include "data/ui/Messages.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -33,12 +33,14 @@ TFyasuo1::TFyasuo1(TDM1& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
 void TFyasuo1::compact() {
     if (Messages::okCancel(this, QStringLiteral("确定要压缩当前数据库吗？"))) {
         Backup::Result result;
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        const bool ran = runCommand(this, [&] { result = Backup::compact(m_dm); });
-        QGuiApplication::restoreOverrideCursor();
+        const bool ran = runCommand(this, [&] {
+            result = Backup::compact(m_dm, fileWorkWithProgress(this, QStringLiteral("压缩数据库")));
+        });
         if (ran) {
             if (result.ok)
                 Messages::information(this, QStringLiteral("数据库压缩成功！"));
+            else if (result.cancelled)
+                Messages::information(this, QStringLiteral("压缩已取消，数据库没有改变。"));
             else
                 Messages::information(this,
                                       QStringLiteral("数据库压缩失败！") + u'\n' + result.reason);
