@@ -26,23 +26,6 @@ QString sameFileKey(const QString& path) {
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
 
-// A read-only connection of its own to the live file, for the long part of a command.
-struct SourceConnection {
-    explicit SourceConnection(const QString& path) {
-        if (sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
-                            nullptr) != SQLITE_OK) {
-            error = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QStringLiteral("无法打开数据库");
-            return;
-        }
-        sqlite3_busy_timeout(handle, 10000);
-    }
-    ~SourceConnection() { sqlite3_close_v2(handle); }
-    SourceConnection(const SourceConnection&) = delete;
-    SourceConnection& operator=(const SourceConnection&) = delete;
-    sqlite3* handle = nullptr;
-    QString error;
-};
-
 QString runLong(const LongWork& longWork, const std::function<QString(const Progress&)>& part,
                 bool& cancelled) {
     QString problem;
@@ -58,14 +41,11 @@ bool goOn(const Progress& progress, qint64 done, qint64 total) {
     return !progress || progress(done, total);
 }
 
-// The engine's online backup of the committed state of the live file into a new file; the
-// program's connection stays open and usable. Empty when done, else why not; `cancelled` when the
+// The engine's online backup of the committed state of the live file, read on `source`, into a
+// new file; the program's connection stays open and usable. Empty when done, else why not; `cancelled` when the
 // progress asked to stop.
-QString copyOnline(const QString& livePath, const QString& target, const Progress& progress,
+QString copyOnline(sqlite3* source, const QString& target, const Progress& progress,
                    bool& cancelled) {
-    const SourceConnection source(livePath);
-    if (!source.error.isEmpty())
-        return QStringLiteral("无法备份：%1").arg(source.error);
     sqlite3* dest = nullptr;
     if (sqlite3_open_v2(target.toUtf8().constData(), &dest,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
@@ -73,7 +53,7 @@ QString copyOnline(const QString& livePath, const QString& target, const Progres
         sqlite3_close(dest);
         return QStringLiteral("无法写入备份文件：%1").arg(why);
     }
-    sqlite3_backup* backup = sqlite3_backup_init(dest, "main", source.handle, "main");
+    sqlite3_backup* backup = sqlite3_backup_init(dest, "main", source, "main");
     if (!backup) {
         const QString why = QString::fromUtf8(sqlite3_errmsg(dest));
         sqlite3_close(dest);
@@ -108,18 +88,15 @@ QString copyOnline(const QString& livePath, const QString& target, const Progres
     return problem;
 }
 
-// VACUUM INTO from a read-only connection of its own; the pages written so far are the size of
+// VACUUM INTO from the read-only connection `source`; the pages written so far are the size of
 // the new file.
-QString vacuumInto(const QString& livePath, const QString& target, const Progress& progress,
+QString vacuumInto(sqlite3* source, const QString& target, const Progress& progress,
                    bool& cancelled) {
-    const SourceConnection source(livePath);
-    if (!source.error.isEmpty())
-        return QStringLiteral("无法压缩：%1").arg(source.error);
     qint64 pageSize = 4096;
     qint64 pages = 0;
     {
         sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(source.handle, "select page_size, page_count - freelist_count from "
+        if (sqlite3_prepare_v2(source, "select page_size, page_count - freelist_count from "
                                "pragma_page_size, pragma_page_count, pragma_freelist_count",
                                -1, &stmt, nullptr) == SQLITE_OK &&
             sqlite3_step(stmt) == SQLITE_ROW) {
@@ -135,7 +112,7 @@ QString vacuumInto(const QString& livePath, const QString& target, const Progres
         bool cancelled = false;
     } watch{&progress, target, pageSize, pages};
     sqlite3_progress_handler(
-        source.handle, 10000,
+        source, 10000,
         [](void* p) -> int {
             auto* w = static_cast<Watch*>(p);
             const qint64 done = std::min(w->pages, QFileInfo(w->target).size() / w->pageSize);
@@ -144,15 +121,15 @@ QString vacuumInto(const QString& livePath, const QString& target, const Progres
         },
         &watch);
     sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(source.handle, "VACUUM INTO ?", -1, &stmt, nullptr);
+    int rc = sqlite3_prepare_v2(source, "VACUUM INTO ?", -1, &stmt, nullptr);
     if (rc == SQLITE_OK) {
         const QByteArray name = target.toUtf8();
         sqlite3_bind_text(stmt, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
         rc = sqlite3_step(stmt);
     }
-    const QString why = QString::fromUtf8(sqlite3_errmsg(source.handle));
+    const QString why = QString::fromUtf8(sqlite3_errmsg(source));
     sqlite3_finalize(stmt);
-    sqlite3_progress_handler(source.handle, 0, nullptr, nullptr);
+    sqlite3_progress_handler(source, 0, nullptr, nullptr);
     if (watch.cancelled) {
         cancelled = true;
         return QStringLiteral("已取消");
@@ -427,8 +404,11 @@ Result backUp(Database& db, const QString& target, const LongWork& longWork) {
     try {
         const QString live = db.path();
         problem = runLong(longWork, [&](const Progress& progress) {
-            const QHash<QString, qint64> liveRows = DatabaseFiles::rowCounts(live);
-            QString p = copyOnline(live, temp, progress, cancelled);
+            const DatabaseFiles::ReadOnlyConnection source(live);
+            if (!source.handle())
+                return QStringLiteral("无法备份：%1").arg(source.error());
+            const QHash<QString, qint64> liveRows = DatabaseFiles::rowCounts(source.handle());
+            QString p = copyOnline(source.handle(), temp, progress, cancelled);
             return p.isEmpty() ? checkCopy(temp, liveRows) : p;
         }, cancelled);
     } catch (const DbError& e) {
@@ -528,8 +508,11 @@ Result compact(TDM1& dm, const LongWork& longWork) {
     bool cancelled = false;
     try {
         problem = runLong(longWork, [&](const Progress& progress) {
-            const QHash<QString, qint64> liveRows = DatabaseFiles::rowCounts(live);
-            QString p = vacuumInto(live, temp, progress, cancelled);
+            const DatabaseFiles::ReadOnlyConnection source(live);
+            if (!source.handle())
+                return QStringLiteral("无法压缩：%1").arg(source.error());
+            const QHash<QString, qint64> liveRows = DatabaseFiles::rowCounts(source.handle());
+            QString p = vacuumInto(source.handle(), temp, progress, cancelled);
             return p.isEmpty() ? checkCopy(temp, liveRows) : p;
         }, cancelled);
         if (problem.isEmpty() && !cancelled)

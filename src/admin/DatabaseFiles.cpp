@@ -25,34 +25,21 @@
 
 namespace DatabaseFiles {
 
-namespace {
-
-// A read-only connection that trusts nothing in the file's schema.
-class ReadOnlyConnection {
-public:
-    explicit ReadOnlyConnection(const QString& path) {
-        const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_handle,
-                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-        if (rc != SQLITE_OK) {
-            m_error = m_handle ? QString::fromUtf8(sqlite3_errmsg(m_handle))
-                               : QStringLiteral("无法打开文件");
-            return;
-        }
-        sqlite3_db_config(m_handle, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-        sqlite3_db_config(m_handle, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-        sqlite3_busy_timeout(m_handle, 5000);
+ReadOnlyConnection::ReadOnlyConnection(const QString& path) {
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_handle,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        m_error = m_handle ? QString::fromUtf8(sqlite3_errmsg(m_handle)) : QStringLiteral("无法打开文件");
+        return;
     }
-    ~ReadOnlyConnection() { sqlite3_close_v2(m_handle); }
-    ReadOnlyConnection(const ReadOnlyConnection&) = delete;
-    ReadOnlyConnection& operator=(const ReadOnlyConnection&) = delete;
+    sqlite3_db_config(m_handle, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(m_handle, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_busy_timeout(m_handle, 5000);
+}
 
-    sqlite3* handle() const { return m_error.isEmpty() ? m_handle : nullptr; }
-    QString error() const { return m_error; }
+ReadOnlyConnection::~ReadOnlyConnection() { sqlite3_close_v2(m_handle); }
 
-private:
-    sqlite3* m_handle = nullptr;
-    QString m_error;
-};
+namespace {
 
 // Rows of a statement as texts, at most maxRows of them. False (with the engine's text) on an
 // error.

@@ -10,6 +10,24 @@ struct sqlite3;
 // its own before it may replace anything, and replacing is one atomic rename within a folder.
 namespace DatabaseFiles {
 
+// A read-only connection of its own to a file, trusting nothing in the file's schema (defensive,
+// untrusted schema); it may be used on any one thread.
+class ReadOnlyConnection {
+public:
+    explicit ReadOnlyConnection(const QString& path);
+    ~ReadOnlyConnection();
+    ReadOnlyConnection(const ReadOnlyConnection&) = delete;
+    ReadOnlyConnection& operator=(const ReadOnlyConnection&) = delete;
+
+    // Null when the file could not be opened; error() says why.
+    sqlite3* handle() const { return m_error.isEmpty() ? m_handle : nullptr; }
+    QString error() const { return m_error; }
+
+private:
+    sqlite3* m_handle = nullptr;
+    QString m_error;
+};
+
 // What a check found wrong with a file, in Chinese; empty when it is a sound shop database.
 using Problem = QString;
 
