@@ -87,7 +87,8 @@ QString missingPart(sqlite3* h, bool& table) {
     return missing;
 }
 
-// Reads one integer (or text) per row of a statement with one text bound; false on an error.
+// The first column of every row of a statement (with one text bound when it takes one), as texts;
+// empty when it cannot be read.
 QStringList firstColumn(sqlite3* h, const char* sql, const QString& bind) {
     QStringList out;
     sqlite3_stmt* st = nullptr;
