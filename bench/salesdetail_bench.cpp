@@ -8,8 +8,9 @@
 //     whole (as before);
 //   2 scrolling that list: the scroll bar dragged to its end again and again, each step one
 //     repaint (with the page read when the end of the rows read is reached);
-//   3 title clicks sorting the whole year: the engine's first page in the new order against the
-//     same page stepped raw, and (as before) every row read and sorted in memory;
+//   3 title clicks sorting the whole year: the first page in the new order against the same
+//     page stepped raw by the engine, the reverse click and the next page, and (as before)
+//     every row read and sorted in memory;
 //   4 the sales statistics (no grouping, by member) over every line against the same statement
 //     stepped raw, reading every column.
 //
@@ -256,10 +257,10 @@ int main(int argc, char** argv) {
             std::printf("  PageDown x200: median %.2f ms, max %.2f ms (cpu)\n", median(pages),
                         *std::max_element(pages.begin(), pages.end()));
 
-            // 3: title clicks on the year, each from the first screen of a new query: the
-            // engine sorts and the first page is read in the new order (as shipped), against
-            // the same first page stepped raw; then as before, every row read and sorted in
-            // memory.
+            // 3: title clicks on the year, each from the first screen of a new query: the first
+            // page is read in the new order (as shipped: a number sorted by the engine, a text
+            // by the ids read and ranked here), against the same first page stepped raw by the
+            // engine; then as before, every row read and sorted in memory.
             std::printf("3 title clicks over the year, from the first screen (median of %d)\n", reps);
             std::printf("  %-34s %10s %10s %10s %7s\n", "", "ours cpu", "wall", "raw cpu", "ratio");
             const auto click = [&](const char* label, const char* field, int clicks,
@@ -280,12 +281,12 @@ int main(int argc, char** argv) {
                     }
                     const double o = cpuMs() - c0;
                     const double ow = msSince(sw);
-                    SqlText first(QStringLiteral("SELECT * FROM (SELECT * FROM xsfx"));
-                    first.add(QStringLiteral("where rq>=? and rq<=?"),
+                    SqlText page(QStringLiteral("SELECT * FROM (SELECT * FROM xsfx"));
+                    page.add(QStringLiteral("where rq>=? and rq<=?"),
                               {QStringLiteral("2024-01-01"), QStringLiteral("2024-12-31")});
-                    first.add(QStringLiteral(") ORDER BY %1, id LIMIT 200").arg(QLatin1String(rawOrder)));
+                    page.add(QStringLiteral(") ORDER BY %1, id LIMIT 200").arg(QLatin1String(rawOrder)));
                     int rows = 0;
-                    const double rw = rawStep(dm.db(), first, &rows);
+                    const double rw = rawStep(dm.db(), page, &rows);
                     if (r == 0)
                         continue; // warm-up
                     ours.push_back(o);
@@ -311,16 +312,25 @@ int main(int argc, char** argv) {
             }
             // Raw for reference: the same first page in the engine's plain byte order.
             {
-                SqlText first(QStringLiteral("SELECT * FROM (SELECT * FROM xsfx"));
-                first.add(QStringLiteral("where rq>=? and rq<=?"),
+                SqlText page(QStringLiteral("SELECT * FROM (SELECT * FROM xsfx"));
+                page.add(QStringLiteral("where rq>=? and rq<=?"),
                           {QStringLiteral("2024-01-01"), QStringLiteral("2024-12-31")});
-                first.add(QStringLiteral(") ORDER BY ppgg, id LIMIT 200"));
+                page.add(QStringLiteral(") ORDER BY ppgg, id LIMIT 200"));
                 int rows = 0;
                 std::vector<double> t;
                 for (int r = 0; r < reps; ++r)
-                    t.push_back(rawStep(dm.db(), first, &rows));
+                    t.push_back(rawStep(dm.db(), page, &rows));
                 std::printf("  raw ORDER BY ppgg (bytes, no collation) LIMIT 200: %.1f ms cpu\n",
                             median(t));
+                // The floor of any text order: the text of every row of the year read once.
+                SqlText narrow(QStringLiteral("SELECT id, ppgg FROM (SELECT * FROM xsfx"));
+                narrow.add(QStringLiteral("where rq>=? and rq<=?"),
+                           {QStringLiteral("2024-01-01"), QStringLiteral("2024-12-31")});
+                narrow.add(QStringLiteral(")"));
+                t.clear();
+                for (int r = 0; r < reps; ++r)
+                    t.push_back(rawStep(dm.db(), narrow, &rows));
+                std::printf("  raw SELECT id, ppgg of the %d rows: %.1f ms cpu\n", rows, median(t));
             }
             w.runQuery(year);
             const double s0 = cpuMs();

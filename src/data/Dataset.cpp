@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <deque>
 #include <sqlite3.h>
 #include <string_view>
 #include <unordered_map>
@@ -78,10 +79,9 @@ QString Dataset::pageText(bool first) const {
     const QString from = QStringLiteral("SELECT * FROM (\n%1\n)").arg(base.join(u'\n'));
     if (m_pageSortField.isEmpty())
         return from + QStringLiteral(" WHERE id>? ORDER BY id LIMIT ?");
-    QString key = QLatin1Char('"') + QString(m_pageSortField).replace(u'"', QStringLiteral("\"\"")) +
-                  QLatin1Char('"');
-    if (m_pageSortText)
-        key += QStringLiteral(" COLLATE pinyin");
+    const QString key = QLatin1Char('"') +
+                        QString(m_pageSortField).replace(u'"', QStringLiteral("\"\"")) +
+                        QLatin1Char('"');
     // NULL comes first ascending and last descending, as in the sort in memory; equal keys go
     // by id either way.
     const QString order =
@@ -119,20 +119,162 @@ void Dataset::notePageEnd(int lastPhys) {
     const int c = m_pageSortField.isEmpty() ? -1 : fieldIndex(m_pageSortField);
     if (c < 0)
         return;
-    if (m_columns[size_t(c)].kind == Kind::Text) {
-        const TextRef r = m_data[size_t(c)].texts[size_t(lastPhys)];
-        if (r.length != NullLength)
-            m_lastKey = QString::fromUtf8(m_text.data() + r.offset, qsizetype(r.length));
-    } else {
-        const int64_t v = m_data[size_t(c)].numbers[size_t(lastPhys)];
-        if (v != NullNumber)
-            m_lastKey = QVariant(qint64(v));
+    const int64_t v = m_data[size_t(c)].numbers[size_t(lastPhys)];
+    if (v != NullNumber)
+        m_lastKey = QVariant(qint64(v));
+}
+
+void Dataset::readTextSortKeys(const QString& field) {
+    QStringList base = m_sql.lines();
+    base.removeLast(); // "order by id"
+    const QString text =
+        QStringLiteral("SELECT id, \"%1\" FROM (\n%2\n)")
+            .arg(QString(field).replace(u'"', QStringLiteral("\"\"")), base.join(u'\n'));
+    const CachedStatement stmt(m_db, text);
+    sqlite3_stmt* const st = stmt.get();
+    if (!st)
+        throw DbError(QStringLiteral("数据集 %1 的查询为空").arg(m_name));
+    Database::bindValues(st, m_sql.binds(), text);
+    // A long list repeats a few thousand texts: each distinct text is kept and keyed once.
+    std::deque<std::string> texts;
+    std::unordered_map<std::string_view, int64_t> distinctOf;
+    std::vector<std::pair<int64_t, int64_t>> rows; // (distinct text + 1, 0 for NULL; id)
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+        int64_t d = 0;
+        if (p) {
+            const std::string_view t(p, size_t(sqlite3_column_bytes(st, 1)));
+            const auto it = distinctOf.find(t);
+            if (it != distinctOf.end()) {
+                d = it->second;
+            } else {
+                d = int64_t(texts.size()) + 1;
+                distinctOf.emplace(std::string_view(texts.emplace_back(t)), d);
+            }
+        }
+        rows.emplace_back(d, sqlite3_column_int64(st, 0));
+    }
+    if (rc != SQLITE_DONE)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db.handle())));
+    // Rank 0 is NULL; texts the collator finds equal share a rank.
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(texts.size());
+    for (const std::string& t : texts)
+        keys.push_back(PinyinOrder::sortKey(t));
+    std::vector<int64_t> byKey(keys.size());
+    for (size_t k = 0; k < byKey.size(); ++k)
+        byKey[k] = int64_t(k);
+    std::sort(byKey.begin(), byKey.end(), [&](int64_t a, int64_t b) {
+        return keys[size_t(a)].compare(keys[size_t(b)]) < 0;
+    });
+    std::vector<int64_t> rankOf(keys.size() + 1, 0);
+    int64_t rank = 0;
+    for (size_t k = 0; k < byKey.size(); ++k) {
+        if (k == 0 || keys[size_t(byKey[k - 1])].compare(keys[size_t(byKey[k])]) < 0)
+            ++rank;
+        rankOf[size_t(byKey[k]) + 1] = rank;
+    }
+    // Equal texts keep the query's order, by id: the rows in id order (a date range comes in
+    // date order), then placed by rank, a counting sort that keeps that order.
+    const auto byId = [](const auto& a, const auto& b) { return a.second < b.second; };
+    if (!std::is_sorted(rows.begin(), rows.end(), byId))
+        std::sort(rows.begin(), rows.end(), byId);
+    std::vector<size_t> start(size_t(rank) + 2, 0);
+    for (auto& [key, id] : rows) {
+        key = rankOf[size_t(key)];
+        ++start[size_t(key) + 1];
+    }
+    for (size_t r = 1; r < start.size(); ++r)
+        start[r] += start[r - 1];
+    std::vector<std::pair<int64_t, int64_t>> sorted(rows.size());
+    for (const auto& row : rows)
+        sorted[start[size_t(row.first)]++] = row;
+    m_sortKeys = std::move(sorted);
+}
+
+void Dataset::orderPageIds() {
+    m_pageIds.clear();
+    m_pageIds.reserve(m_sortKeys.size());
+    if (!m_pageSortDescending) {
+        for (const auto& k : m_sortKeys)
+            m_pageIds.push_back(k.second);
+        return;
+    }
+    // Descending by rank, ascending by id among equal texts, as the sort in memory.
+    size_t end = m_sortKeys.size();
+    while (end > 0) {
+        size_t begin = end - 1;
+        while (begin > 0 && m_sortKeys[begin - 1].first == m_sortKeys[end - 1].first)
+            --begin;
+        for (size_t i = begin; i < end; ++i)
+            m_pageIds.push_back(m_sortKeys[i].second);
+        end = begin;
+    }
+}
+
+void Dataset::readIdPages(int rows, std::vector<int>& added) {
+    QStringList base = m_sql.lines();
+    base.removeLast(); // "order by id"
+    const QString from = QStringLiteral("SELECT * FROM (\n%1\n) WHERE id IN (").arg(base.join(u'\n'));
+    // Pages of at most a thousand ids: the same few statement texts, well within the engine's
+    // limit of bound values.
+    constexpr size_t Chunk = 1000;
+    size_t left = rows < 0 ? m_pageIds.size() - m_nextId : size_t(rows);
+    std::unordered_map<int64_t, int> physOf;
+    while (left > 0 && m_nextId < m_pageIds.size()) {
+        const size_t n = std::min({left, Chunk, m_pageIds.size() - m_nextId});
+        QString text = from;
+        text.reserve(from.size() + qsizetype(n) * 2 + 1);
+        for (size_t i = 0; i < n; ++i)
+            text += i == 0 ? QStringLiteral("?") : QStringLiteral(",?");
+        text += u')';
+        QVariantList binds = m_sql.binds();
+        for (size_t i = 0; i < n; ++i)
+            binds << QVariant(qint64(m_pageIds[m_nextId + i]));
+        const CachedStatement stmt(m_db, text);
+        sqlite3_stmt* const st = stmt.get();
+        Database::bindValues(st, binds, text);
+        if (sqlite3_column_count(st) != int(m_columns.size()))
+            throw DbError(QStringLiteral("数据集 %1 的列已改变，请重新查询").arg(m_name));
+        // The engine gives the rows in its own order; they are placed in the sort's.
+        physOf.clear();
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            loadRow(st, m_physicalRows);
+            physOf.emplace(m_data[size_t(m_idColumn)].numbers[size_t(m_physicalRows)],
+                           m_physicalRows);
+            ++m_physicalRows;
+        }
+        if (rc != SQLITE_DONE) {
+            // A row read in part leaves its columns uneven: drop it.
+            for (ColumnData& d : m_data) {
+                if (d.numbers.size() > size_t(m_physicalRows))
+                    d.numbers.resize(size_t(m_physicalRows));
+                if (d.texts.size() > size_t(m_physicalRows))
+                    d.texts.resize(size_t(m_physicalRows));
+            }
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db.handle())));
+        }
+        // A row deleted since the sort is left out.
+        for (size_t i = 0; i < n; ++i) {
+            const auto it = physOf.find(m_pageIds[m_nextId + i]);
+            if (it != physOf.end())
+                added.push_back(it->second);
+        }
+        m_nextId += n;
+        left -= n;
+        m_pending = m_nextId < m_pageIds.size();
     }
 }
 
 void Dataset::openWith(Fetch fetch, bool keepPageSort) {
-    if (!keepPageSort)
+    if (!keepPageSort) {
         m_pageSortField.clear();
+        m_pageSortText = false;
+        std::vector<std::pair<int64_t, int64_t>>().swap(m_sortKeys);
+        std::vector<int64_t>().swap(m_pageIds);
+    }
     const bool paged = fetch == Fetch::OnDemand && pagedText();
     const QString text = paged ? pageText(true) : m_sql.text();
     const QVariantList binds = paged ? pageBinds(true, FirstPage) : m_sql.binds();
@@ -214,6 +356,26 @@ void Dataset::openWith(Fetch fetch, bool keepPageSort) {
 void Dataset::fetchRows(int rows) {
     if (!m_pending)
         return;
+    if (m_pageSortText) {
+        std::vector<int> added;
+        QString why;
+        try {
+            readIdPages(rows, added);
+        } catch (const DbError& e) {
+            why = e.message();
+        } catch (const std::exception&) {
+            why = QStringLiteral("数据集 %1 读取失败").arg(m_name);
+        }
+        if (!added.empty()) {
+            const int row = count();
+            beginInsertRows({}, row, row + int(added.size()) - 1);
+            m_order.insert(m_order.end(), added.begin(), added.end());
+            endInsertRows();
+        }
+        if (!why.isEmpty())
+            throw DbError(why);
+        return;
+    }
     const int first = m_physicalRows;
     int phys = first;
     QString why;
@@ -793,9 +955,9 @@ void Dataset::remove() {
 // sort
 
 void Dataset::setSortOrder(const QString& order) {
-    // A result read on demand is sorted by the engine while rows are unread (reading them all
-    // to sort them costs more than the engine's sort), and once its rows come in the engine's
-    // order, from then on.
+    // A result read on demand is sorted without reading every row while rows are unread
+    // (reading them all costs more than the sort), and once its rows come in such an order,
+    // from then on.
     if (m_open && m_fetch == Fetch::OnDemand && m_idColumn >= 0 && pagedText() &&
         (m_pending || !m_pageSortField.isEmpty())) {
         sortInEngine(order.trimmed());
@@ -820,9 +982,17 @@ void Dataset::sortInEngine(const QString& order) {
             throw DbError(QStringLiteral("数据集 %1 中没有字段 %2").arg(m_name, field));
     }
     const qint64 keepId = m_current >= 0 && m_current < count() ? id(m_current) : -1;
+    if (column >= 0 && m_columns[size_t(column)].kind == Kind::Text) {
+        sortTextByIds(field, descending, keepId);
+        m_sortOrder = order;
+        Q_EMIT rowsChanged();
+        return;
+    }
     m_pageSortField = field;
     m_pageSortDescending = descending;
-    m_pageSortText = column >= 0 && m_columns[size_t(column)].kind == Kind::Text;
+    m_pageSortText = false;
+    std::vector<std::pair<int64_t, int64_t>>().swap(m_sortKeys);
+    std::vector<int64_t>().swap(m_pageIds);
     openWith(Fetch::OnDemand, true);
     m_sortOrder = order;
     // The current record stays current when it is among the rows read.
@@ -832,6 +1002,49 @@ void Dataset::sortInEngine(const QString& order) {
             break;
         }
     Q_EMIT rowsChanged();
+}
+
+void Dataset::sortTextByIds(const QString& field, bool descending, qint64 keepId) {
+    // The engine's sort of a text reads the text of every row anyway and then collates it at
+    // each comparison; reading only the ids and the texts and ranking each distinct text once
+    // costs less, and the reverse click and the pages after the first need no sort at all.
+    // While rows are unread the order read for this field still holds: a write reads every
+    // row first.
+    if (!(m_pageSortText && m_pending && m_pageSortField == field))
+        readTextSortKeys(field); // throws before anything changed
+    m_pageSortField = field;
+    m_pageSortDescending = descending;
+    m_pageSortText = true;
+    orderPageIds();
+    m_nextId = 0;
+    beginResetModel();
+    resetRows(true);
+    m_pending = !m_pageIds.empty();
+    endResetModel();
+    fetchRows(FirstPage);
+    // The current record stays current when it comes within the first pages; further down,
+    // the first row becomes current.
+    constexpr size_t KeepWithin = 10000;
+    size_t at = m_pageIds.size();
+    for (size_t i = 0; keepId >= 0 && i < std::min(m_pageIds.size(), KeepWithin); ++i)
+        if (m_pageIds[i] == keepId) {
+            at = i;
+            break;
+        }
+    int row = count() > 0 ? 0 : -1;
+    if (at < m_pageIds.size()) {
+        if (at >= size_t(count()))
+            fetchRows(int(at) + 1 - count());
+        for (int r = 0; r < count(); ++r)
+            if (id(r) == keepId) {
+                row = r;
+                break;
+            }
+    }
+    m_current = row;
+    m_eof = false;
+    syncSelection();
+    Q_EMIT currentRowChanged(m_current);
 }
 
 void Dataset::applySort() {

@@ -9,9 +9,11 @@
 #include <QItemSelectionModel>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Database;
@@ -59,8 +61,10 @@ public:
     // Pages are keyed by id (each page is "the rows after the last id read"), so no statement
     // stays open between pages: nothing holds the file, and a rollback or a closed connection
     // leaves the reading intact. Only a text whose last line is "order by id" is paged; any
-    // other text is read whole. A sort while rows are unread is the engine's: the first page
-    // is read again in the new order, and the pages after it are keyed by (field, id).
+    // other text is read whole. A sort while rows are unread reads the pages in the new order:
+    // on a number, the engine sorts and the pages are keyed by (field, id); on a text, every
+    // row's id and text are read once and put in pinyin order here, and the pages are read by
+    // their ids.
     enum class Fetch { All, OnDemand };
     void open(const SqlText& text, Fetch fetch);
     Fetch fetchMode() const { return m_fetch; }
@@ -211,6 +215,7 @@ private:
     // keepPageSort: the engine's sort order set for this open (a title click), else the query's.
     void openWith(Fetch fetch, bool keepPageSort = false);
     void sortInEngine(const QString& order);
+    void sortTextByIds(const QString& field, bool descending, qint64 keepId);
     // Reads up to `rows` more rows (all when negative), page by page after the last id read.
     // Throws DbError when the engine fails; the rows read stay.
     void fetchRows(int rows);
@@ -222,6 +227,14 @@ private:
     QString pageText(bool first) const;
     QVariantList pageBinds(bool first, int rows) const;
     void notePageEnd(int lastPhys);
+    // The text order of an on-demand result: every row's (rank, id), ranked by the collator.
+    void readTextSortKeys(const QString& field);
+    // m_pageIds from m_sortKeys in the sort's direction.
+    void orderPageIds();
+    // Reads the rows of the next ids of m_pageIds, up to `rows` (all when negative); the
+    // physical rows read, in the sort's order, go to `added`. Throws DbError when the engine
+    // fails; the rows read stay.
+    void readIdPages(int rows, std::vector<int>& added);
     bool pagedText() const;
     const QVariant* buffered(const QString& field) const;
     void noteWrite();
@@ -257,10 +270,15 @@ private:
     Fetch m_fetch = Fetch::All;
     bool m_pending = false; // an on-demand result not yet read to its end
     qint64 m_lastId = 0;    // the id of the last row read from it
-    // The engine's sort of an on-demand result: the field (empty: the query's order by id),
-    // descending, and the field's value in the last row read.
+    // The sort of an on-demand result: the field (empty: the query's order by id), descending.
     QString m_pageSortField;
     bool m_pageSortDescending = false;
-    bool m_pageSortText = false;
+    // A number field: the field's value in the last row read.
     QVariant m_lastKey;
+    // A text field: every row's (rank, id) in ascending order, kept for the reverse click while
+    // rows are unread; the ids in the sort's order, and the next of them to read.
+    bool m_pageSortText = false;
+    std::vector<std::pair<int64_t, int64_t>> m_sortKeys;
+    std::vector<int64_t> m_pageIds;
+    size_t m_nextId = 0;
 };

@@ -21,7 +21,7 @@ const QCollator& collator() {
 
 namespace {
 
-// The keys of one connection. Texts are owned by a deque (its elements never move), so the
+// The keys of one thread. Texts are owned by a deque (its elements never move), so the
 // index can look a text up by a view of the engine's bytes without copying them.
 class KeyCache {
 public:
@@ -78,8 +78,15 @@ private:
     std::deque<std::string> m_texts;
 };
 
-int compare(void* context, int aBytes, const void* a, int bBytes, const void* b) {
-    auto* cache = static_cast<KeyCache*>(context);
+// One cache a thread: the UI thread's lists and its connection's collation share their keys; a
+// worker thread's connection keeps its own.
+KeyCache& threadCache() {
+    thread_local KeyCache cache;
+    return cache;
+}
+
+int compare(void*, int aBytes, const void* a, int bBytes, const void* b) {
+    KeyCache* const cache = &threadCache();
     const std::string_view left(static_cast<const char*>(a), size_t(aBytes));
     const std::string_view right(static_cast<const char*>(b), size_t(bBytes));
     if (left == right)
@@ -89,12 +96,16 @@ int compare(void* context, int aBytes, const void* a, int bBytes, const void* b)
     return first.compare(cache->key(right));
 }
 
-void destroy(void* context) { delete static_cast<KeyCache*>(context); }
-
 } // namespace
 
+QCollatorSortKey sortKey(std::string_view utf8) {
+    KeyCache& cache = threadCache();
+    cache.makeRoom();
+    return cache.key(utf8);
+}
+
 void registerCollation(sqlite3* db) {
-    sqlite3_create_collation_v2(db, "pinyin", SQLITE_UTF8, new KeyCache, compare, destroy);
+    sqlite3_create_collation_v2(db, "pinyin", SQLITE_UTF8, nullptr, compare, nullptr);
 }
 
 } // namespace PinyinOrder

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QCollatorSortKey>
+
+#include <string_view>
+
 class QCollator;
 struct sqlite3;
 
@@ -10,9 +14,12 @@ namespace PinyinOrder {
 
 const QCollator& collator();
 
-// Registers the collation "pinyin" on the connection. Each distinct text is keyed by the
-// collator once and kept (up to a bound), so a sort over many rows that repeat a few thousand
-// texts compares stored keys instead of collating the texts again at every comparison.
+// The collator's key of a UTF-8 text. Each distinct text is keyed once and kept (up to a bound,
+// one store a thread), so sorts over many rows that repeat a few thousand texts compare stored
+// keys instead of collating the texts again.
+QCollatorSortKey sortKey(std::string_view utf8);
+
+// Registers the collation "pinyin" on the connection, comparing the keys of sortKey().
 void registerCollation(sqlite3* db);
 
 } // namespace PinyinOrder

@@ -205,6 +205,29 @@ private Q_SLOTS:
         QCOMPARE(ds.currentRow(), 0); // XS6 is not among the first rows now
     }
 
+    // A text sort reads its pages by the ids it put in order: a line deleted since the click is
+    // left out of the later pages, and the current line stays current when it is within reach
+    // of the first pages.
+    void textSortReadsPagesByIds() {
+        TestDatabase t;
+        addLines(t.db());
+        Dataset& ds = *t.dm().AQxsfx1;
+        ds.open(allLines(), Dataset::Fetch::OnDemand);
+        ds.setCurrentRow(150); // 品151
+        ds.setSortOrder(QStringLiteral("ppgg DESC"));
+        // "品<n>" descending by text: 品999, 品998, … so 品151 lies deeper than the first page.
+        QCOMPARE(ds.text(0, ds.fieldIndex(QStringLiteral("ppgg"))), QStringLiteral("品999"));
+        QCOMPARE(ds.text(QStringLiteral("ppgg")), QStringLiteral("品151"));
+        QVERIFY(ds.hasUnreadRows());
+        const int held = ds.count();
+        QVERIFY(held < Lines);
+        t.db().exec(QStringLiteral("delete from xsfx where ppgg='品1'"));
+        ds.fetchAll();
+        QCOMPARE(ds.count(), Lines - 1);
+        for (int r = 0; r < ds.count(); ++r)
+            QVERIFY(ds.text(r, ds.fieldIndex(QStringLiteral("ppgg"))) != QStringLiteral("品1"));
+    }
+
     void writesAndRollbacksStayConsistent() {
         TestDatabase t;
         addLines(t.db());
