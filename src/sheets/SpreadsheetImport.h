@@ -102,15 +102,6 @@ bool readSheet(const QString& path, const SheetRowHandler& onRow, QString* error
 // sheets. False with a reason when the file cannot be read.
 bool readSheet(const QString& path, QList<QStringList>* rows, QString* error);
 
-// The .xls reader program, shop-xlsread: readSheet starts it for every .xls file. Its name, and
-// its path (beside this program, else in the build's program folder), empty when there is none.
-QString xlsReaderName();
-QString xlsReaderProgram();
-// The reader program's work: reads the sheet "Sheet1" of `path` under a memory limit and writes
-// its rows as frames to `fd`, then a last frame saying whether the whole sheet was read. True
-// when it was.
-bool serveXls(const QString& path, int fd);
-
 // Writes the empty template of a table (the titles in row 1, every column formatted as text) as
 // an .xlsx workbook with one sheet named Sheet1. False when the file cannot be written.
 bool writeTemplate(const QString& table, const QString& path);

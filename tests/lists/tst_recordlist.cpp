@@ -71,11 +71,16 @@ ListDefinition purchases(TDM1& dm) {
     d.totals = {{QStringLiteral("sl"), QStringLiteral("数量")},
                 {QStringLiteral("je"), QStringLiteral("金额")}};
     d.note = QStringLiteral("默认显示当天数据");
-    d.toolBar = {{QStringLiteral("反审"), QStringLiteral("SB33")}, {QStringLiteral("新增"), QStringLiteral("SB44")},
-                 {QStringLiteral("修改"), QStringLiteral("SB55")}, {QStringLiteral("删除"), QStringLiteral("SB66")},
-                 {QStringLiteral("查询"), QStringLiteral("SB77")}, {QStringLiteral("打印"), QStringLiteral("SB88")},
-                 {QStringLiteral("导出"), QStringLiteral("SB99")}, {QStringLiteral("关闭"), QStringLiteral("SB100")}};
-    d.popup = {{QStringLiteral("删除")}, {QStringLiteral("反审核")}};
+    d.toolBar = {{ListAction::ReverseAudit, QStringLiteral("反审"), QStringLiteral("SB33")},
+                 {ListAction::Add, QStringLiteral("新增"), QStringLiteral("SB44")},
+                 {ListAction::Modify, QStringLiteral("修改"), QStringLiteral("SB55")},
+                 {ListAction::Delete, QStringLiteral("删除"), QStringLiteral("SB66")},
+                 {ListAction::Query, QStringLiteral("查询"), QStringLiteral("SB77")},
+                 {ListAction::Print, QStringLiteral("打印"), QStringLiteral("SB88")},
+                 {ListAction::Export, QStringLiteral("导出"), QStringLiteral("SB99")},
+                 {ListAction::Close, QStringLiteral("关闭"), QStringLiteral("SB100")}};
+    d.popup = {{ListAction::Delete, QStringLiteral("删除")},
+               {ListAction::ReverseAudit, QStringLiteral("反审核")}};
     d.audited = true;
     d.query.fields = {
         Field::text(QStringLiteral("Edit2"), QStringLiteral("商品名称"), QStringLiteral("where ppgg like ?")),
@@ -99,7 +104,9 @@ ListDefinition statistics(TDM1& dm) {
     d.statistics = true;
     d.totals = {{QStringLiteral("zsl")}, {QStringLiteral("zje")}};
     d.totalsFromRows = true;
-    d.toolBar = {{QStringLiteral("打印")}, {QStringLiteral("导出")}, {QStringLiteral("关闭")}};
+    d.toolBar = {{ListAction::Print, QStringLiteral("打印")},
+                 {ListAction::Export, QStringLiteral("导出")},
+                 {ListAction::Close, QStringLiteral("关闭")}};
     return d;
 }
 
@@ -409,6 +416,40 @@ private Q_SLOTS:
         w.runCommand("新增");
         QCOMPARE(modes, (QStringList{"修改:纸", "新增:纸"}));
         QCOMPARE(rec.boxes.size(), 1);
+    }
+
+    void commandsRunByTheirActionWhateverTheirCaption() {
+        TestDatabase t;
+        MessageRecorder rec;
+        addPurchase(t.db(), "2010-05-04", "纸", "1", "1", "未审核");
+        ListDefinition d = purchases(t.dm());
+        QStringList ran;
+        d.toolBar = {{ListAction::Own, QStringLiteral("新增"), {}, {},
+                      [&](RecordListWindow&) { ran << "own"; }},
+                     {ListAction::Modify, QStringLiteral("编辑")},
+                     {ListAction::Delete, QStringLiteral("移除")}};
+        d.popup.clear();
+        d.entry = [&](RecordListWindow&, const QString& mode) { ran << mode; };
+        RecordListWindow w(t.dm(), {}, d);
+        w.show();
+        w.commandButton(QStringLiteral("新增"))->click();
+        w.commandButton(QStringLiteral("编辑"))->click();
+        // Double-click runs the list's 修改, whatever its label.
+        Q_EMIT w.grid()->rowChosen(0);
+        QCOMPARE(ran, (QStringList{"own", "修改", "修改"}));
+        rec.answers << Messages::Answer::Cancel;
+        w.commandButton(QStringLiteral("移除"))->click();
+        QCOMPARE(rec.texts(), QStringList{"确定要删除么？"});
+        QVERIFY(!w.runCommand(QStringLiteral("删除")));
+        QCOMPARE(w.commandButton(ListAction::Delete), w.commandButton(QStringLiteral("移除")));
+        QVERIFY(w.runCommand(ListAction::Modify));
+        QCOMPARE(ran.size(), 4);
+
+        // A list without 修改 does nothing on a double-click (no "请先统计" warning either).
+        RecordListWindow stats(t.dm(), {}, statistics(t.dm()));
+        stats.show();
+        Q_EMIT stats.grid()->rowChosen(0);
+        QCOMPARE(rec.texts().size(), 1);
     }
 
     void deleteAsksThenRecomputesTheTotalsFromTheRowsLeft() {

@@ -1,4 +1,5 @@
 #include "sheets/SpreadsheetImport.h"
+#include "sheets/XlsReader.h"
 #include "sheets/XlsxReader.h"
 #include "sheets/ui/TFdr1.h"
 #include "data/DM1.h"
@@ -204,6 +205,37 @@ private Q_SLOTS:
         QCOMPARE(wang[0][2].toLongLong(), 15005000);
         QCOMPARE(wang[0][3].toString(), QStringLiteral("19810205"));
         QCOMPARE(wang[0][4].toString(), QStringLiteral("可用"));
+    }
+
+    void xlsReaderReadsTheSheetOfItsName() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("价格.xls"));
+        QVERIFY(writeXls(file, {{"编码", "单价"}, {"A1", "2.5"}, {}, {"B2", "2010-05-01"}},
+                         QStringLiteral("价格")));
+        XlsReader book;
+        QString why;
+        QVERIFY2(book.open(file, &why), qPrintable(why));
+        QStringList read;
+        QVERIFY2(book.readRows(QStringLiteral("价格"),
+                               [&](int row, const QList<SheetCell>& cells) {
+                                   QStringList texts;
+                                   for (const SheetCell& c : cells)
+                                       texts << QString::number(int(c.type)) + ":" + c.text;
+                                   read << QString::number(row) + " " + texts.join(u',');
+                                   return true;
+                               },
+                               &why),
+                 qPrintable(why));
+        QCOMPARE(read, (QStringList{"1 1:编码,1:单价", "2 1:A1,2:2.5", "4 1:B2,4:2010-05-01"}));
+
+        // Stopped by its handler: false, the reason left alone.
+        why = QStringLiteral("untouched");
+        QVERIFY(!book.readRows(QStringLiteral("价格"), [](int, const QList<SheetCell>&) { return false; },
+                               &why));
+        QCOMPARE(why, QStringLiteral("untouched"));
+        QVERIFY(!book.readRows(QStringLiteral("Sheet1"), [](int, const QList<SheetCell>&) { return true; },
+                               &why));
+        QCOMPARE(why, QStringLiteral("找不到名为 Sheet1 的工作表"));
     }
 
     void productsAreAppendedEveryTimeWithNumbersExact() {

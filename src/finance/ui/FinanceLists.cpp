@@ -25,14 +25,15 @@ const QString AddMode = QStringLiteral("新增");
 QList<ListCommand> toolBar(bool withReverseAudit) {
     QList<ListCommand> bar;
     if (withReverseAudit)
-        bar << ListCommand{QStringLiteral("反审"), QStringLiteral("SB33")};
-    bar << ListCommand{QStringLiteral("新增"), QStringLiteral("SB44")}
-        << ListCommand{QStringLiteral("修改"), QStringLiteral("SB55")}
-        << ListCommand{QStringLiteral("删除"), QStringLiteral("SB66")}
-        << ListCommand{QStringLiteral("查询"), QStringLiteral("SB77")}
-        << ListCommand{QStringLiteral("打印"), QStringLiteral("SB88")}
-        << ListCommand{QStringLiteral("导出"), QStringLiteral("SB99")}
-        << ListCommand{QStringLiteral("关闭"), QStringLiteral("SB100")};
+        bar << ListCommand{ListAction::ReverseAudit, QStringLiteral("反审"),
+                           QStringLiteral("SB33")};
+    bar << ListCommand{ListAction::Add, QStringLiteral("新增"), QStringLiteral("SB44")}
+        << ListCommand{ListAction::Modify, QStringLiteral("修改"), QStringLiteral("SB55")}
+        << ListCommand{ListAction::Delete, QStringLiteral("删除"), QStringLiteral("SB66")}
+        << ListCommand{ListAction::Query, QStringLiteral("查询"), QStringLiteral("SB77")}
+        << ListCommand{ListAction::Print, QStringLiteral("打印"), QStringLiteral("SB88")}
+        << ListCommand{ListAction::Export, QStringLiteral("导出"), QStringLiteral("SB99")}
+        << ListCommand{ListAction::Close, QStringLiteral("关闭"), QStringLiteral("SB100")};
     return bar;
 }
 
@@ -75,7 +76,7 @@ ListDefinition ledger(TDM1& dm, Side side) {
     d.totals = {{QStringLiteral("qk")}};
     d.note = QStringLiteral("默认显示全部数据");
     d.toolBar = toolBar(false);
-    d.popup = {{QStringLiteral("删除")}};
+    d.popup = {{ListAction::Delete, QStringLiteral("删除")}};
     TDM1* data = &dm;
     d.entry = [data, side](RecordListWindow& w, const QString& mode) {
         Dataset& rows = w.dataset();
@@ -139,7 +140,8 @@ ListDefinition settlements(TDM1& dm, Side side) {
     d.totals = {{QStringLiteral("je")}};
     d.note = QStringLiteral("默认显示当天数据");
     d.toolBar = toolBar(true);
-    d.popup = {{QStringLiteral("删除")}, {QStringLiteral("反审核")}};
+    d.popup = {{ListAction::Delete, QStringLiteral("删除")},
+               {ListAction::ReverseAudit, QStringLiteral("反审核")}};
     d.audited = true;
     TDM1* data = &dm;
     d.entry = [data, side](RecordListWindow& w, const QString& mode) {
@@ -194,7 +196,7 @@ ListDefinition otherIncome(TDM1& dm) {
     d.totals = {{QStringLiteral("se")}, {QStringLiteral("ze")}, {QStringLiteral("se-ze")}};
     d.note = QStringLiteral("默认显示当天数据");
     d.toolBar = toolBar(false);
-    d.popup = {{QStringLiteral("删除")}};
+    d.popup = {{ListAction::Delete, QStringLiteral("删除")}};
     TDM1* data = &dm;
     d.entry = [data](RecordListWindow& w, const QString& mode) {
         if (mode == AddMode && !w.runCommand(&w, [&] {

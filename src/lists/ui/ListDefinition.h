@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class RecordListWindow;
 
@@ -19,19 +20,34 @@ class RecordListWindow;
 //   ListDefinition d;
 //   d.objectName = "TFghs1";  d.title = "厂商资料";  d.dataset = dm.AQghs1;
 //   d.selectLine = "SELECT * FROM ghs";
-//   d.toolBar = {{"导入"}, {"新增"}, {"修改"}, {"删除"}, {"查询"}, {"打印"}, {"导出"}, {"关闭"}};
+//   d.toolBar = {{ListAction::Import, "导入"}, {ListAction::Add, "新增"}, ...,
+//                {ListAction::Close, "关闭"}};
 //   d.deleteQuestion = "确定要删除此厂商么？";
 //   d.query.fields = {ListQuery::Field::text("Edit1", "名称", "where mc like?"), ...};
-//
-// The common commands (新增 修改 删除 反审 查询 打印 导出 导入 关闭) are recognised by their
-// caption and run their common checks; what they then do for the table comes from the hooks
-// below. Any other caption runs its own `run`.
+
+// What a command of a list does: one of the common commands, which run their common checks and
+// then the definition's hooks, or the window's own (`ListCommand::run`).
+enum class ListAction {
+    Own,
+    Add,          // 新增
+    Modify,       // 修改
+    Delete,       // 删除
+    ReverseAudit, // 反审 (反审核 in a popup)
+    Query,        // 查询
+    Print,        // 打印
+    Export,       // 导出
+    Import,       // 导入
+    Close,        // 关闭
+};
+
+// A tool button or popup item. The caption is only its label: what it does is its action.
 struct ListCommand {
+    ListAction action = ListAction::Own;
     QString caption;
-    QString objectName = {}; // "SB55"; a default name is given when empty
+    QString objectName = {}; // "SB55"; the caption when empty
     QString hint = {};
-    // Window-specific commands: what the command does. Common commands: when set, replaces the
-    // common behaviour entirely (checks included).
+    // Own commands: what the command does. Common commands: when set, replaces the common
+    // behaviour entirely (checks included).
     std::function<void(RecordListWindow&)> run = {};
 };
 
@@ -103,10 +119,11 @@ struct ListDefinition {
 
     // --- commands ---------------------------------------------------------------------------
     QList<ListCommand> toolBar; // in tool-bar order
-    // Popup menu of the grid; "删除" and "反审核" run the common 删除 and 反审.
-    QList<ListCommand> popup;
-    // Double-click on a row runs this command ("修改"; "明细" for statistics); empty: nothing.
-    QString doubleClick = QStringLiteral("修改");
+    QList<ListCommand> popup;   // the grid's popup menu
+    // Double-click on a row runs this command (修改; 明细 for statistics); none: nothing. A common
+    // command without `run` runs as the list's own button or item of that action does, and does
+    // nothing when the list offers none.
+    std::optional<ListCommand> doubleClick = ListCommand{ListAction::Modify, QStringLiteral("修改")};
     // Statistics windows: "请先统计" in place of "请先查询" in the checks.
     bool statistics = false;
     // The table has the audit flag shbj: 修改 refuses audited rows.

@@ -32,17 +32,6 @@
 
 namespace {
 
-const QString Add = QStringLiteral("新增");
-const QString Modify = QStringLiteral("修改");
-const QString Delete = QStringLiteral("删除");
-const QString ReverseAudit = QStringLiteral("反审");
-const QString ReverseAuditItem = QStringLiteral("反审核");
-const QString Query = QStringLiteral("查询");
-const QString Print = QStringLiteral("打印");
-const QString Export = QStringLiteral("导出");
-const QString Import = QStringLiteral("导入");
-const QString Close = QStringLiteral("关闭");
-
 QWidget* legendSquare(const QColor& colour, QWidget* parent) {
     auto* square = new QLabel(parent);
     square->setFixedSize(12, 12);
@@ -83,8 +72,8 @@ RecordListWindow::RecordListWindow(TDM1& dm, const OperatorSession& session,
     m_grid->setColumns(m_def.columns);
     outer->addWidget(m_grid, 1);
     connect(m_grid, &DatasetView::rowChosen, this, [this] {
-        if (!m_def.doubleClick.isEmpty())
-            runCommand(m_def.doubleClick);
+        if (const ListCommand* c = doubleClickCommand())
+            execute(*c);
     });
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grid, &QWidget::customContextMenuRequested, this, &RecordListWindow::showPopup);
@@ -96,7 +85,7 @@ RecordListWindow::RecordListWindow(TDM1& dm, const OperatorSession& session,
             ::runCommand(this, [this] { refreshStatus(); });
         });
 
-    Keyboard::install(this, nullptr, commandButton(Close));
+    Keyboard::install(this, nullptr, commandButton(ListAction::Close));
 }
 
 RecordListWindow::~RecordListWindow() { releaseRowStyle(); }
@@ -129,6 +118,7 @@ void RecordListWindow::buildToolBar(QWidget* bar) {
         connect(b, &QToolButton::clicked, this, [this, c] { execute(c); });
         row->addWidget(b);
         m_buttons << b;
+        m_buttonActions << c.action;
     }
     row->addStretch();
 }
@@ -201,6 +191,11 @@ QToolButton* RecordListWindow::commandButton(const QString& caption) const {
         if (b->text() == caption)
             return b;
     return nullptr;
+}
+
+QToolButton* RecordListWindow::commandButton(ListAction action) const {
+    const qsizetype i = m_buttonActions.indexOf(action);
+    return i < 0 ? nullptr : m_buttons[i];
 }
 
 QString RecordListWindow::stepText() const {
@@ -316,17 +311,38 @@ void RecordListWindow::setTotals(const QList<MoneySum>& totals) {
 // --- commands ----------------------------------------------------------------------------------
 
 bool RecordListWindow::runCommand(const QString& caption) {
-    for (const ListCommand& c : m_def.toolBar)
-        if (c.caption == caption) {
-            execute(c);
-            return true;
-        }
-    for (const ListCommand& c : m_def.popup)
-        if (c.caption == caption) {
-            execute(c);
-            return true;
-        }
+    for (const QList<ListCommand>* commands : {&m_def.toolBar, &m_def.popup})
+        for (const ListCommand& c : *commands)
+            if (c.caption == caption) {
+                execute(c);
+                return true;
+            }
     return false;
+}
+
+bool RecordListWindow::runCommand(ListAction action) {
+    if (const ListCommand* c = command(action)) {
+        execute(*c);
+        return true;
+    }
+    return false;
+}
+
+const ListCommand* RecordListWindow::command(ListAction action) const {
+    for (const QList<ListCommand>* commands : {&m_def.toolBar, &m_def.popup})
+        for (const ListCommand& c : *commands)
+            if (c.action == action)
+                return &c;
+    return nullptr;
+}
+
+const ListCommand* RecordListWindow::doubleClickCommand() const {
+    if (!m_def.doubleClick)
+        return nullptr;
+    const ListCommand& c = *m_def.doubleClick;
+    if (c.action == ListAction::Own || c.run)
+        return &c;
+    return command(c.action);
 }
 
 void RecordListWindow::execute(const ListCommand& c) {
@@ -334,24 +350,18 @@ void RecordListWindow::execute(const ListCommand& c) {
         c.run(*this);
         return;
     }
-    if (c.caption == Add)
-        add();
-    else if (c.caption == Modify)
-        modify();
-    else if (c.caption == Delete)
-        remove();
-    else if (c.caption == ReverseAudit || c.caption == ReverseAuditItem)
-        reverseAudit();
-    else if (c.caption == Query)
-        query();
-    else if (c.caption == Print)
-        print();
-    else if (c.caption == Export)
-        exportRows();
-    else if (c.caption == Import)
-        importRows();
-    else if (c.caption == Close)
-        closeWindow();
+    switch (c.action) {
+    case ListAction::Own: break;
+    case ListAction::Add: add(); break;
+    case ListAction::Modify: modify(); break;
+    case ListAction::Delete: remove(); break;
+    case ListAction::ReverseAudit: reverseAudit(); break;
+    case ListAction::Query: query(); break;
+    case ListAction::Print: print(); break;
+    case ListAction::Export: exportRows(); break;
+    case ListAction::Import: importRows(); break;
+    case ListAction::Close: closeWindow(); break;
+    }
 }
 
 void RecordListWindow::showPopup(const QPoint& pos) {
@@ -388,7 +398,7 @@ void RecordListWindow::add() {
         return;
     if (!m_def.entry)
         return;
-    m_def.entry(*this, Add);
+    m_def.entry(*this, QStringLiteral("新增"));
     if (m_def.totals.isEmpty())
         refreshStatus();
 }
@@ -402,7 +412,7 @@ void RecordListWindow::modify() {
         return;
     }
     if (m_def.entry)
-        m_def.entry(*this, Modify);
+        m_def.entry(*this, QStringLiteral("修改"));
 }
 
 void RecordListWindow::remove() {

@@ -65,15 +65,19 @@ public:
     int panelCount() const { return int(m_panels.size()); }
 
     // --- commands -----------------------------------------------------------------------------
-    // Runs the command with that caption as its tool button or menu item does. False when the
-    // window has no such command.
+    // Runs the command with that caption (the text a person clicks) as its tool button or menu
+    // item does. False when the window has no such command.
     bool runCommand(const QString& caption);
+    // Runs the window's first command (tool bar, then popup) of that action as its button or item
+    // does. False when the window has none.
+    bool runCommand(ListAction action);
     // The shared command runner (data/ui/Command.h), visible in list windows despite the
-    // overload above.
+    // overloads above.
     template <typename F> bool runCommand(QWidget* parent, F&& command) {
         return ::runCommand(parent, std::forward<F>(command));
     }
     QToolButton* commandButton(const QString& caption) const;
+    QToolButton* commandButton(ListAction action) const;
 
     // The common commands, callable by windows that offer them elsewhere (popup, keys).
     void add();
@@ -112,6 +116,8 @@ private:
     void buildToolBar(QWidget* bar);
     void buildStatusBar();
     void execute(const ListCommand& command);
+    const ListCommand* command(ListAction action) const;
+    const ListCommand* doubleClickCommand() const;
     void showPopup(const QPoint& pos);
     QString totalsSelect() const;
     void releaseRowStyle();
@@ -125,5 +131,6 @@ private:
     QList<QLabel*> m_panels;
     QList<QLabel*> m_totalPanels;
     QList<QToolButton*> m_buttons;
+    QList<ListAction> m_buttonActions; // of m_buttons
     bool m_shown = false;
 };

@@ -18,10 +18,15 @@ ListDefinition TFghs1::listDefinition(TDM1& dm) {
                  {QStringLiteral("lxcz")}, {QStringLiteral("lxdz")}, {QStringLiteral("yb")},
                  {QStringLiteral("yhmc")}, {QStringLiteral("yhzh")}, {QStringLiteral("bz")}};
     d.gridEnter = DatasetView::EnterKey::MovesOn;
-    d.toolBar = {{QStringLiteral("导入")}, {QStringLiteral("新增")}, {QStringLiteral("修改")},
-                 {QStringLiteral("删除")}, {QStringLiteral("查询")}, {QStringLiteral("打印")},
-                 {QStringLiteral("导出")}, {QStringLiteral("关闭")}};
-    d.popup = {{QStringLiteral("删除")}};
+    d.toolBar = {{ListAction::Import, QStringLiteral("导入")},
+                 {ListAction::Add, QStringLiteral("新增")},
+                 {ListAction::Modify, QStringLiteral("修改")},
+                 {ListAction::Delete, QStringLiteral("删除")},
+                 {ListAction::Query, QStringLiteral("查询")},
+                 {ListAction::Print, QStringLiteral("打印")},
+                 {ListAction::Export, QStringLiteral("导出")},
+                 {ListAction::Close, QStringLiteral("关闭")}};
+    d.popup = {{ListAction::Delete, QStringLiteral("删除")}};
     d.addNeedsOpenDataset = true;
     d.deleteQuestion = QStringLiteral("确定要删除此厂商么？");
     TDM1* data = &dm;

@@ -31,11 +31,16 @@ ListDefinition TFduihuan1::listDefinition(TDM1& dm) {
                 {QStringLiteral("bcjf"), QStringLiteral("扣分")}};
     d.note = QStringLiteral("默认显示当天兑换");
     d.statusFollowsWrites = true;
-    d.toolBar = {{QStringLiteral("反审")}, {QStringLiteral("新增")}, {QStringLiteral("修改")},
-                 {QStringLiteral("删除")}, {QStringLiteral("查询")}, {QStringLiteral("打印")},
-                 {QStringLiteral("导出")}, {QStringLiteral("关闭")}};
-    d.popup = {{QStringLiteral("删除"), QStringLiteral("N1")},
-               {QStringLiteral("反审核"), QStringLiteral("N2")}};
+    d.toolBar = {{ListAction::ReverseAudit, QStringLiteral("反审")},
+                 {ListAction::Add, QStringLiteral("新增")},
+                 {ListAction::Modify, QStringLiteral("修改")},
+                 {ListAction::Delete, QStringLiteral("删除")},
+                 {ListAction::Query, QStringLiteral("查询")},
+                 {ListAction::Print, QStringLiteral("打印")},
+                 {ListAction::Export, QStringLiteral("导出")},
+                 {ListAction::Close, QStringLiteral("关闭")}};
+    d.popup = {{ListAction::Delete, QStringLiteral("删除"), QStringLiteral("N1")},
+               {ListAction::ReverseAudit, QStringLiteral("反审核"), QStringLiteral("N2")}};
     d.audited = true;
     TDM1* data = &dm;
     d.entry = [data](RecordListWindow& w, const QString& mode) {

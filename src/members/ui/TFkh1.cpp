@@ -70,13 +70,18 @@ ListDefinition TFkh1::listDefinition(TDM1& dm) {
         d.columns << GridColumn{QString::fromLatin1(f)};
     d.rowStyle = RowStyles::redWhenText(QStringLiteral("ztbj"), Members::blocked());
     d.legend = {{RowStyles::red(), QStringLiteral("不可用会员")}};
-    d.toolBar = {{QStringLiteral("导入")}, {QStringLiteral("新增")}, {QStringLiteral("修改")},
-                 {QStringLiteral("删除")}, {QStringLiteral("查询")}, {QStringLiteral("打印")},
-                 {QStringLiteral("导出")}, {QStringLiteral("关闭")}};
-    d.popup = {{QStringLiteral("删除"), QStringLiteral("N1")},
-               {QStringLiteral("改标记：不可用"), QStringLiteral("N2"), {},
+    d.toolBar = {{ListAction::Import, QStringLiteral("导入")},
+                 {ListAction::Add, QStringLiteral("新增")},
+                 {ListAction::Modify, QStringLiteral("修改")},
+                 {ListAction::Delete, QStringLiteral("删除")},
+                 {ListAction::Query, QStringLiteral("查询")},
+                 {ListAction::Print, QStringLiteral("打印")},
+                 {ListAction::Export, QStringLiteral("导出")},
+                 {ListAction::Close, QStringLiteral("关闭")}};
+    d.popup = {{ListAction::Delete, QStringLiteral("删除"), QStringLiteral("N1")},
+               {ListAction::Own, QStringLiteral("改标记：不可用"), QStringLiteral("N2"), {},
                 [](RecordListWindow& w) { setCardState(w, Members::blocked()); }},
-               {QStringLiteral("改标记：可用"), QStringLiteral("N3"), {},
+               {ListAction::Own, QStringLiteral("改标记：可用"), QStringLiteral("N3"), {},
                 [](RecordListWindow& w) { setCardState(w, Members::usable()); }}};
     d.deleteQuestion = QStringLiteral("确定要删除此会员么？");
     d.canDelete = [](RecordListWindow& w) {

@@ -41,10 +41,15 @@ ListDefinition TFzp1::listDefinition(TDM1& dm) {
     d.note = QStringLiteral("默认显示全部库存");
     // The entry dialog's saves post on the same dataset; the totals follow them.
     d.statusFollowsWrites = true;
-    d.toolBar = {{QStringLiteral("导入")}, {QStringLiteral("新增")}, {QStringLiteral("修改")},
-                 {QStringLiteral("删除")}, {QStringLiteral("查询")}, {QStringLiteral("打印")},
-                 {QStringLiteral("导出")}, {QStringLiteral("关闭")}};
-    d.popup = {{QStringLiteral("删除"), QStringLiteral("N1")}};
+    d.toolBar = {{ListAction::Import, QStringLiteral("导入")},
+                 {ListAction::Add, QStringLiteral("新增")},
+                 {ListAction::Modify, QStringLiteral("修改")},
+                 {ListAction::Delete, QStringLiteral("删除")},
+                 {ListAction::Query, QStringLiteral("查询")},
+                 {ListAction::Print, QStringLiteral("打印")},
+                 {ListAction::Export, QStringLiteral("导出")},
+                 {ListAction::Close, QStringLiteral("关闭")}};
+    d.popup = {{ListAction::Delete, QStringLiteral("删除"), QStringLiteral("N1")}};
     d.deleteQuestion = QStringLiteral("确定要删除此赠品么？");
     TDM1* data = &dm;
     d.entry = [data](RecordListWindow& w, const QString& mode) {

@@ -50,14 +50,16 @@ ListDefinition StatisticsWindow::listDefinition(TDM1& dm, const OperatorSession&
     if (cost)
         d.totals += {{QStringLiteral("zcb"), QStringLiteral("成本")},
                      {QStringLiteral("zmaoli"), QStringLiteral("毛利")}};
-    d.toolBar = {
-        {QStringLiteral("统计"), QStringLiteral("SB66"), {}, [](RecordListWindow& w) { self(w).askAndRun(); }},
-        {QStringLiteral("明细"), QStringLiteral("SB77"), {}, [](RecordListWindow& w) { self(w).showDetail(); }},
-        {QStringLiteral("打印"), QStringLiteral("SB88"), {},
-         [](RecordListWindow& w) { self(w).printStatistics(); }},
-        {QStringLiteral("导出"), QStringLiteral("SB99")},
-        {QStringLiteral("关闭"), QStringLiteral("SB100")}};
-    d.doubleClick = QStringLiteral("明细");
+    const ListCommand detail{ListAction::Own, QStringLiteral("明细"), QStringLiteral("SB77"), {},
+                             [](RecordListWindow& w) { self(w).showDetail(); }};
+    d.toolBar = {{ListAction::Own, QStringLiteral("统计"), QStringLiteral("SB66"), {},
+                  [](RecordListWindow& w) { self(w).askAndRun(); }},
+                 detail,
+                 {ListAction::Print, QStringLiteral("打印"), QStringLiteral("SB88"), {},
+                  [](RecordListWindow& w) { self(w).printStatistics(); }},
+                 {ListAction::Export, QStringLiteral("导出"), QStringLiteral("SB99")},
+                 {ListAction::Close, QStringLiteral("关闭"), QStringLiteral("SB100")}};
+    d.doubleClick = detail;
     return d;
 }
 

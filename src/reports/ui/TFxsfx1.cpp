@@ -45,11 +45,11 @@ ListDefinition TFxsfx1::listDefinition(TDM1& dm, const OperatorSession& session)
         d.totals += {{QStringLiteral("cbje"), QStringLiteral("成本")},
                      {QStringLiteral("maoli"), QStringLiteral("毛利")}};
     d.note = QStringLiteral("默认当天数据");
-    d.toolBar = {{QStringLiteral("查询"), QStringLiteral("SB77")},
-                 {QStringLiteral("打印"), QStringLiteral("SB88")},
-                 {QStringLiteral("导出"), QStringLiteral("SB99")},
-                 {QStringLiteral("关闭"), QStringLiteral("SB100")}};
-    d.doubleClick.clear();
+    d.toolBar = {{ListAction::Query, QStringLiteral("查询"), QStringLiteral("SB77")},
+                 {ListAction::Print, QStringLiteral("打印"), QStringLiteral("SB88")},
+                 {ListAction::Export, QStringLiteral("导出"), QStringLiteral("SB99")},
+                 {ListAction::Close, QStringLiteral("关闭"), QStringLiteral("SB100")}};
+    d.doubleClick.reset();
     d.query = SalesDetail::queryDefinition();
     d.print = {QStringLiteral("TFdycgfx1"), QStringLiteral("销售明细表")};
     return d;

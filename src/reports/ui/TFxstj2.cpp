@@ -41,12 +41,12 @@ ListDefinition TFxstj2::listDefinition(TDM1& dm) {
     d.totals = {{QStringLiteral("sltc"), QStringLiteral("销售提成")},
                 {QStringLiteral("jetc"), QStringLiteral("金额提成")},
                 {QStringLiteral("ztc"), QStringLiteral("总提成")}};
-    d.toolBar = {{QStringLiteral("统计"), QStringLiteral("BB1"), {},
+    d.toolBar = {{ListAction::Own, QStringLiteral("统计"), QStringLiteral("BB1"), {},
                   [](RecordListWindow& w) { static_cast<TFxstj2&>(w).runStatistics(); }},
-                 {QStringLiteral("打印"), QStringLiteral("BB2")},
-                 {QStringLiteral("导出"), QStringLiteral("BB3")},
-                 {QStringLiteral("关闭"), QStringLiteral("BB4")}};
-    d.doubleClick.clear();
+                 {ListAction::Print, QStringLiteral("打印"), QStringLiteral("BB2")},
+                 {ListAction::Export, QStringLiteral("导出"), QStringLiteral("BB3")},
+                 {ListAction::Close, QStringLiteral("关闭"), QStringLiteral("BB4")}};
+    d.doubleClick.reset();
     d.print = {QStringLiteral("TFdyxstj2"), QStringLiteral("员工提成表")};
     return d;
 }

@@ -33,23 +33,22 @@ ListDefinition TFxsgl1::listDefinition(TDM1& dm) {
     d.totals = {{QStringLiteral("hjsl")}, {QStringLiteral("hjje")}};
     d.note = QStringLiteral("默认显示当天数据");
     auto self = [](RecordListWindow& w) -> TFxsgl1& { return static_cast<TFxsgl1&>(w); };
+    const auto unaudit = [self](RecordListWindow& w) { self(w).unauditDocument(); };
+    const auto remove = [self](RecordListWindow& w) { self(w).deleteDocument(); };
+    const ListCommand view{ListAction::Own, QStringLiteral("查单"), QStringLiteral("SB55"), {},
+                           [self](RecordListWindow& w) { self(w).viewDocument(); }};
     d.toolBar = {
-        {QStringLiteral("反审"), QStringLiteral("SB44"), {},
-         [self](RecordListWindow& w) { self(w).unauditDocument(); }},
-        {QStringLiteral("查单"), QStringLiteral("SB55"), {},
-         [self](RecordListWindow& w) { self(w).viewDocument(); }},
-        {QStringLiteral("删除"), QStringLiteral("SB66"), {},
-         [self](RecordListWindow& w) { self(w).deleteDocument(); }},
-        {QStringLiteral("查询"), QStringLiteral("SB77")},
-        {QStringLiteral("打印"), QStringLiteral("SB88")},
-        {QStringLiteral("导出"), QStringLiteral("SB99")},
-        {QStringLiteral("关闭"), QStringLiteral("SB100")},
+        {ListAction::ReverseAudit, QStringLiteral("反审"), QStringLiteral("SB44"), {}, unaudit},
+        view,
+        {ListAction::Delete, QStringLiteral("删除"), QStringLiteral("SB66"), {}, remove},
+        {ListAction::Query, QStringLiteral("查询"), QStringLiteral("SB77")},
+        {ListAction::Print, QStringLiteral("打印"), QStringLiteral("SB88")},
+        {ListAction::Export, QStringLiteral("导出"), QStringLiteral("SB99")},
+        {ListAction::Close, QStringLiteral("关闭"), QStringLiteral("SB100")},
     };
-    d.popup = {{QStringLiteral("删除"), {}, {},
-                [self](RecordListWindow& w) { self(w).deleteDocument(); }},
-               {QStringLiteral("反审核"), {}, {},
-                [self](RecordListWindow& w) { self(w).unauditDocument(); }}};
-    d.doubleClick = QStringLiteral("查单");
+    d.popup = {{ListAction::Delete, QStringLiteral("删除"), {}, {}, remove},
+               {ListAction::ReverseAudit, QStringLiteral("反审核"), {}, {}, unaudit}};
+    d.doubleClick = view;
     d.audited = true;
     d.query.objectName = QStringLiteral("TFcxxsd1");
     d.query.fields = {

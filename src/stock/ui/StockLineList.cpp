@@ -87,16 +87,17 @@ ListDefinition definition(TDM1& dm, const StockLines::Book& book, const Names& n
     d.totals = {{QStringLiteral("sl"), QStringLiteral("数量")},
                 {QStringLiteral("je"), QStringLiteral("金额")}};
     d.note = QStringLiteral("默认显示当天数据");
-    d.toolBar = {{QStringLiteral("反审"), QStringLiteral("SB33"), QStringLiteral("取消审核")},
-                 {QStringLiteral("新增"), QStringLiteral("SB44")},
-                 {QStringLiteral("修改"), QStringLiteral("SB55")},
-                 {QStringLiteral("删除"), QStringLiteral("SB66")},
-                 {QStringLiteral("查询"), QStringLiteral("SB77")},
-                 {QStringLiteral("打印"), QStringLiteral("SB88")},
-                 {QStringLiteral("导出"), QStringLiteral("SB99")},
-                 {QStringLiteral("关闭"), QStringLiteral("SB100")}};
-    d.popup = {{QStringLiteral("删除"), QStringLiteral("N1")},
-               {QStringLiteral("反审核"), QStringLiteral("N2")}};
+    d.toolBar = {{ListAction::ReverseAudit, QStringLiteral("反审"), QStringLiteral("SB33"),
+                  QStringLiteral("取消审核")},
+                 {ListAction::Add, QStringLiteral("新增"), QStringLiteral("SB44")},
+                 {ListAction::Modify, QStringLiteral("修改"), QStringLiteral("SB55")},
+                 {ListAction::Delete, QStringLiteral("删除"), QStringLiteral("SB66")},
+                 {ListAction::Query, QStringLiteral("查询"), QStringLiteral("SB77")},
+                 {ListAction::Print, QStringLiteral("打印"), QStringLiteral("SB88")},
+                 {ListAction::Export, QStringLiteral("导出"), QStringLiteral("SB99")},
+                 {ListAction::Close, QStringLiteral("关闭"), QStringLiteral("SB100")}};
+    d.popup = {{ListAction::Delete, QStringLiteral("删除"), QStringLiteral("N1")},
+               {ListAction::ReverseAudit, QStringLiteral("反审核"), QStringLiteral("N2")}};
     d.audited = true;
     d.entry = std::move(entry);
     const StockLines::Book* b = &book;

@@ -60,20 +60,23 @@ ListDefinition TFkcfx1::listDefinition(TDM1& dm, const QString& STkcjg) {
                 {QStringLiteral("kcje"), QStringLiteral("金额"), {}, prices}};
     d.note = QStringLiteral("默认显示全部库存");
     const auto self = [](RecordListWindow& w) -> TFkcfx1& { return static_cast<TFkcfx1&>(w); };
+    const auto own = [self](const char* caption, const char* name, void (TFkcfx1::*step)()) {
+        return ListCommand{ListAction::Own, QString::fromUtf8(caption), QString::fromLatin1(name), {},
+                           [self, step](RecordListWindow& w) { (self(w).*step)(); }};
+    };
+    const ListCommand replenish = own("补货", "SB44", &TFkcfx1::replenish);
     d.toolBar = {
-        {QStringLiteral("补货"), QStringLiteral("SB44"), {}, [self](RecordListWindow& w) { self(w).replenish(); }},
-        {QStringLiteral("归零"), QStringLiteral("SB55"), {}, [self](RecordListWindow& w) { self(w).zero(); }},
-        {QStringLiteral("换算"), QStringLiteral("SB66"), {}, [self](RecordListWindow& w) { self(w).convert(); }},
-        {QStringLiteral("查询"), QStringLiteral("SB77")},
-        {QStringLiteral("打印"), QStringLiteral("SB88"), {}, [self](RecordListWindow& w) { self(w).printMenu(); }},
-        {QStringLiteral("导出"), QStringLiteral("SB99")},
-        {QStringLiteral("关闭"), QStringLiteral("SB100")},
+        replenish,
+        own("归零", "SB55", &TFkcfx1::zero),
+        own("换算", "SB66", &TFkcfx1::convert),
+        {ListAction::Query, QStringLiteral("查询"), QStringLiteral("SB77")},
+        {ListAction::Print, QStringLiteral("打印"), QStringLiteral("SB88"), {},
+         [self](RecordListWindow& w) { self(w).printMenu(); }},
+        {ListAction::Export, QStringLiteral("导出"), QStringLiteral("SB99")},
+        {ListAction::Close, QStringLiteral("关闭"), QStringLiteral("SB100")},
     };
-    d.popup = {
-        {QStringLiteral("单位换算"), QStringLiteral("N1"), {}, [self](RecordListWindow& w) { self(w).convert(); }},
-        {QStringLiteral("补货"), QStringLiteral("N2"), {}, [self](RecordListWindow& w) { self(w).replenish(); }},
-    };
-    d.doubleClick = QStringLiteral("补货");
+    d.popup = {own("单位换算", "N1", &TFkcfx1::convert), own("补货", "N2", &TFkcfx1::replenish)};
+    d.doubleClick = replenish;
     d.queryDialog = [](RecordListWindow& w) {
         TFcxsp1 dialog(w, TFcxsp1::stockMode());
         DialogRunner::exec(dialog);
@@ -136,7 +139,7 @@ void TFkcfx1::printMenu() {
             [this] { printStock(false); });
     connect(menu.addAction(QStringLiteral("2、带库存价打印")), &QAction::triggered, this,
             [this] { printStock(true); });
-    QToolButton* button = commandButton(QStringLiteral("打印"));
+    QToolButton* button = commandButton(ListAction::Print);
     menu.exec(button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
 }
 
