@@ -4,7 +4,7 @@ set -euo pipefail
 # What the program needs to build and run.
 SHOP_PACKAGES=(
   g++ cmake ninja-build pkgconf
-  qt6-base-dev libqt6sql6-sqlite qt6-translations-l10n libgl-dev
+  qt6-base-dev qt6-translations-l10n libgl-dev
   libsqlite3-dev libsodium-dev libxlsxwriter-dev zlib1g-dev libfreexl-dev libzip-dev
   fonts-noto-cjk
   xvfb xauth

@@ -4,6 +4,7 @@
 #include "data/DM1.h"
 #include "data/Database.h"
 #include "data/Schema.h"
+#include "data/SqliteFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,13 +47,11 @@ bool goOn(const Progress& progress, qint64 done, qint64 total) {
 // progress asked to stop.
 QString copyOnline(sqlite3* source, const QString& target, const Progress& progress,
                    bool& cancelled) {
-    sqlite3* dest = nullptr;
-    if (sqlite3_open_v2(target.toUtf8().constData(), &dest,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-        const QString why = dest ? QString::fromUtf8(sqlite3_errmsg(dest)) : QString();
-        sqlite3_close(dest);
-        return QStringLiteral("无法写入备份文件：%1").arg(why);
-    }
+    SqliteFile file(target, SqliteFile::Mode::Create);
+    if (!file.handle())
+        return QStringLiteral("无法写入备份文件：%1").arg(file.error());
+    // Closed here, where a failing close is a failed backup.
+    sqlite3* const dest = file.release();
     sqlite3_backup* backup = sqlite3_backup_init(dest, "main", source, "main");
     if (!backup) {
         const QString why = QString::fromUtf8(sqlite3_errmsg(dest));

@@ -25,20 +25,6 @@
 
 namespace DatabaseFiles {
 
-ReadOnlyConnection::ReadOnlyConnection(const QString& path) {
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_handle,
-                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
-        m_error = m_handle ? QString::fromUtf8(sqlite3_errmsg(m_handle)) : QStringLiteral("无法打开文件");
-        return;
-    }
-    sqlite3_db_config(m_handle, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    sqlite3_db_config(m_handle, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    sqlite3_busy_timeout(m_handle, 5000);
-}
-
-ReadOnlyConnection::~ReadOnlyConnection() { sqlite3_close_v2(m_handle); }
-
 namespace {
 
 // Rows of a statement as texts, at most maxRows of them. False (with the engine's text) on an

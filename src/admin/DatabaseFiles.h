@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/SqliteFile.h"
+
 #include <QHash>
 #include <QString>
 
@@ -12,20 +14,10 @@ namespace DatabaseFiles {
 
 // A read-only connection of its own to a file, trusting nothing in the file's schema (defensive,
 // untrusted schema); it may be used on any one thread.
-class ReadOnlyConnection {
+class ReadOnlyConnection : public SqliteFile {
 public:
-    explicit ReadOnlyConnection(const QString& path);
-    ~ReadOnlyConnection();
-    ReadOnlyConnection(const ReadOnlyConnection&) = delete;
-    ReadOnlyConnection& operator=(const ReadOnlyConnection&) = delete;
-
-    // Null when the file could not be opened; error() says why.
-    sqlite3* handle() const { return m_error.isEmpty() ? m_handle : nullptr; }
-    QString error() const { return m_error; }
-
-private:
-    sqlite3* m_handle = nullptr;
-    QString m_error;
+    explicit ReadOnlyConnection(const QString& path)
+        : SqliteFile(path, Mode::ReadOnly, Schema::Untrusted) {}
 };
 
 // What a check found wrong with a file, in Chinese; empty when it is a sound shop database.

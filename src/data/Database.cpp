@@ -3,6 +3,7 @@
 #include "data/MoneyFunctions.h"
 #include "data/PinyinOrder.h"
 #include "data/Schema.h"
+#include "data/SqliteFile.h"
 #include "data/SqlText.h"
 
 #include <QDir>
@@ -10,11 +11,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QUrl>
-#include <QUuid>
 
 #include <utility>
 
@@ -51,11 +48,6 @@ bool canWrite(const QString& path) {
 }
 
 // A raw connection for the checks before the file is accepted.
-struct RawConnection {
-    sqlite3* h = nullptr;
-    ~RawConnection() { sqlite3_close_v2(h); }
-};
-
 // The first table or "table.column" of the schema that the file lacks; empty when none.
 QString missingPart(sqlite3* h, bool& table) {
     sqlite3_stmt* st = nullptr;
@@ -195,19 +187,17 @@ Verdict contentsVerdict(sqlite3* h, const QString& file, bool needOperator) {
 Verdict inspectFile(const QString& file, int target, bool needOperator, bool wholeFile, int& version) {
     using OpenError = Database::OpenError;
     for (int attempt = 0;; ++attempt) {
-        RawConnection c;
         // A WAL file is not ours (we keep a rollback journal): look at it as it lies on disk,
         // without touching the -wal or making a -shm.
-        const QByteArray name = isWalMode(file)
-                                    ? QUrl::fromLocalFile(file).toEncoded() + "?immutable=1"
-                                    : QUrl::fromLocalFile(file).toEncoded() + "?mode=ro";
-        if (sqlite3_open_v2(name.constData(), &c.h, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
-                            nullptr) != SQLITE_OK)
+        const QString name = QString::fromUtf8(QUrl::fromLocalFile(file).toEncoded()) +
+                             (isWalMode(file) ? QStringLiteral("?immutable=1")
+                                              : QStringLiteral("?mode=ro"));
+        const SqliteFile c(name, SqliteFile::Mode::ReadOnly, SqliteFile::Schema::Trusted, true);
+        if (!c.handle())
             return refusal(OpenError::NotADatabase,
-                          QStringLiteral("无法打开数据库文件（%1）").arg(errorText(c.h)));
-        sqlite3_busy_timeout(c.h, 5000);
+                          QStringLiteral("无法打开数据库文件（%1）").arg(c.error()));
         sqlite3_stmt* st = nullptr;
-        int rc = sqlite3_prepare_v2(c.h,
+        int rc = sqlite3_prepare_v2(c.handle(),
                                     wholeFile ? "PRAGMA quick_check(1)"
                                               : "select 'ok' where (select count(*) from sqlite_master) >= 0",
                                     -1, &st, nullptr);
@@ -218,19 +208,17 @@ Verdict inspectFile(const QString& file, int target, bool needOperator, bool who
                 verdict = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
         }
         sqlite3_finalize(st);
-        const int code = sqlite3_extended_errcode(c.h);
+        const int code = sqlite3_extended_errcode(c.handle());
         if (code == SQLITE_READONLY_ROLLBACK && attempt == 0) {
             // A command cut short by a power failure left its journal: the engine rolls it back
             // on the first read-write access, which is what makes the file whole again.
             if (!canWrite(file) || !canWrite(QFileInfo(file).absolutePath()))
                 return refusal(OpenError::ReadOnly,
                               QStringLiteral("数据库文件或其所在文件夹不可写入：%1").arg(file));
-            RawConnection rw;
-            if (sqlite3_open_v2(QFile::encodeName(file).constData(), &rw.h, SQLITE_OPEN_READWRITE,
-                                nullptr) == SQLITE_OK) {
-                sqlite3_busy_timeout(rw.h, 5000);
-                sqlite3_exec(rw.h, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
-            }
+            const SqliteFile rw(file, SqliteFile::Mode::ReadWrite);
+            if (rw.handle())
+                sqlite3_exec(rw.handle(), "select count(*) from sqlite_master", nullptr, nullptr,
+                             nullptr);
             continue;
         }
         if (rc != SQLITE_ROW) {
@@ -241,7 +229,7 @@ Verdict inspectFile(const QString& file, int target, bool needOperator, bool who
                               QStringLiteral("数据库文件正被其他程序使用：%1").arg(file));
             return refusal(OpenError::Damaged,
                           QStringLiteral("数据库文件已损坏（%1），请从备份恢复：%2")
-                              .arg(errorText(c.h), file));
+                              .arg(errorText(c.handle()), file));
         }
         if (verdict != QLatin1String("ok"))
             return refusal(OpenError::Damaged,
@@ -249,7 +237,7 @@ Verdict inspectFile(const QString& file, int target, bool needOperator, bool who
 
         st = nullptr;
         version = 0;
-        if (sqlite3_prepare_v2(c.h, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK &&
+        if (sqlite3_prepare_v2(c.handle(), "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK &&
             sqlite3_step(st) == SQLITE_ROW)
             version = sqlite3_column_int(st, 0);
         sqlite3_finalize(st);
@@ -262,13 +250,13 @@ Verdict inspectFile(const QString& file, int target, bool needOperator, bool who
         // An older shop file gets its tables from the upgrades; it is checked after them.
         if (version == 0 || version == target) {
             bool table = false;
-            const QString missing = missingPart(c.h, table);
+            const QString missing = missingPart(c.handle(), table);
             if (!missing.isEmpty())
                 return table ? refusal(OpenError::MissingTables,
                                       QStringLiteral("数据库文件缺少数据表 %1：%2").arg(missing, file))
                              : refusal(OpenError::MissingColumns,
                                       QStringLiteral("数据库文件缺少字段 %1：%2").arg(missing, file));
-            if (Verdict v = contentsVerdict(c.h, file, needOperator); v.error != OpenError::None)
+            if (Verdict v = contentsVerdict(c.handle(), file, needOperator); v.error != OpenError::None)
                 return v;
         }
         return {};
@@ -284,15 +272,19 @@ QString Database::filePath(const QString& folder) {
 }
 
 Database::Database(const QString& folder, QObject* parent)
-    : QObject(parent), m_folder(folder),
-      m_connectionName(QStringLiteral("shop-") + QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
+    : QObject(parent), m_folder(folder) {}
 
 Database::~Database() {
     close();
     m_exclusive = false;
     releaseLock();
-    m_db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+void Database::connectTo(const QString& file, bool uri) {
+    SqliteFile f(file, SqliteFile::Mode::ReadWrite, SqliteFile::Schema::Trusted, uri);
+    if (!f.handle())
+        throw DbError(f.error());
+    m_handle = f.release();
 }
 
 Database::OpenError Database::refuse(OpenError error, const QString& text) {
@@ -345,13 +337,12 @@ Database::OpenError Database::openChecked() {
         return refuse(OpenError::ReadOnly,
                       QStringLiteral("数据库文件或其所在文件夹不可写入：%1").arg(file));
 
-    if (!m_db.isValid())
-        m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-    m_db.setDatabaseName(file);
-    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-    if (!m_db.open())
+    try {
+        connectTo(file, false);
+    } catch (const DbError& e) {
         return refuse(OpenError::NotADatabase,
-                      QStringLiteral("无法打开数据库文件（%1）").arg(m_db.lastError().text()));
+                      QStringLiteral("无法打开数据库文件（%1）").arg(e.message()));
+    }
     if (sqlite3_db_readonly(handle(), "main") == 1) {
         close();
         return refuse(OpenError::ReadOnly,
@@ -410,10 +401,10 @@ void Database::close() {
         m_depth = 0;
         sqlite3_exec(handle(), "ROLLBACK", nullptr, nullptr, nullptr);
     }
-    // The driver cannot close a connection that still has statements.
+    // A connection closes only once its statements are finalized.
     finalizeStatements();
     ++m_connectionSerial;
-    m_db.close();
+    sqlite3_close_v2(std::exchange(m_handle, nullptr));
     releaseLock();
 }
 
@@ -428,10 +419,7 @@ void Database::ensureOpen() {
 
 sqlite3* Database::handle() {
     ensureOpen();
-    const QVariant v = m_db.driver()->handle();
-    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
-        return *static_cast<sqlite3* const*>(v.constData());
-    throw DbError(QStringLiteral("数据库驱动不可用"));
+    return m_handle;
 }
 
 void Database::fail(const QString& what) { throw DbError(what); }
@@ -768,24 +756,15 @@ bool Database::createNew(const QString& folder, const std::function<void(Databas
     const QString temp = file + QStringLiteral(".new");
     QFile::remove(temp);
     {
-        sqlite3* raw = nullptr;
-        if (sqlite3_open_v2(temp.toUtf8().constData(), &raw,
-                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-            const QString why = errorText(raw);
-            sqlite3_close(raw);
-            throw DbError(why);
-        }
-        sqlite3_exec(raw, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
-        sqlite3_close(raw);
+        const SqliteFile made(temp, SqliteFile::Mode::Create);
+        if (!made.handle())
+            throw DbError(made.error());
+        sqlite3_exec(made.handle(), "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
     }
     try {
         Database db(folder);
-        db.m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), db.m_connectionName);
-        db.m_db.setDatabaseName(temp);
         // URI names let `fill` attach a file read-only.
-        db.m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
-        if (!db.m_db.open())
-            throw DbError(db.m_db.lastError().text());
+        db.connectTo(temp, true);
         db.exec(QStringLiteral("PRAGMA synchronous=FULL"));
         registerMoneyFunctions(db.handle());
         PinyinOrder::registerCollation(db.handle());

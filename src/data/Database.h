@@ -4,7 +4,6 @@
 #include "data/Schema.h"
 
 #include <QObject>
-#include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
 
@@ -89,7 +88,7 @@ public:
     void allowMissingOperator() { m_needOperator = false; }
     // Replaces the schema upgrade steps (tests).
     void setUpgrades(const QList<Schema::Upgrade>& steps) { m_upgrades = steps; }
-    bool isOpen() const { return m_db.isValid() && m_db.isOpen(); }
+    bool isOpen() const { return m_handle != nullptr; }
     // Closes the connection; the next statement or dataset that needs it reopens it.
     void close();
 
@@ -172,9 +171,11 @@ private:
     void giveBackStatement(const QByteArray& sql, sqlite3_stmt* stmt, quint64 connection);
     void finalizeStatements();
 
+    // Opens the read-write connection to `file` (an existing file; URI names with `uri`).
+    void connectTo(const QString& file, bool uri);
+
     QString m_folder;
-    QString m_connectionName;
-    QSqlDatabase m_db;
+    sqlite3* m_handle = nullptr;
     int m_depth = 0;
     QString m_openErrorText;
     bool m_needOperator = true;
