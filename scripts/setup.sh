@@ -30,10 +30,12 @@ shop_install_missing() {
 }
 
 # shop_build [TARGET...]: configures the build folder and builds the targets named, or everything.
+# SHOP_BUILD_DIR names the folder (build); SHOP_CMAKE_OPTIONS adds configure options (CI).
 shop_build() {
   local dir=${SHOP_BUILD_DIR:-build}
   local targets=()
   for t in "$@"; do targets+=(--target "$t"); done
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  # shellcheck disable=SC2086 # the options are words
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${SHOP_CMAKE_OPTIONS:-} >/dev/null
   cmake --build "$dir" --parallel "$(nproc)" "${targets[@]}"
 }

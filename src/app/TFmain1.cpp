@@ -321,8 +321,10 @@ QMdiSubWindow* TFmain1::openChild(const QMetaObject& windowClass,
     QMdiSubWindow* sub = m_mdi->addSubWindow(window, Qt::SubWindow | frame);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(QIcon(QPixmap(1, 1))); // no system icon in the title
-    // A window that deletes itself on close takes its frame with it.
-    connect(window, &QObject::destroyed, sub, [frame = QPointer<QMdiSubWindow>(sub)] {
+    // A window that deletes itself on close takes its frame with it. The frame's own destruction
+    // also destroys the window, when the frame is no QMdiSubWindow any more: the guard holds a
+    // plain QObject, never cast back (a deleteLater then is dropped with the frame).
+    connect(window, &QObject::destroyed, sub, [frame = QPointer<QObject>(sub)] {
         if (frame)
             frame->deleteLater();
     });

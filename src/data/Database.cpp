@@ -788,9 +788,40 @@ bool Database::createNew(const QString& folder, const std::function<void(Databas
 
 Transaction::Transaction(Database& db) : m_db(db) { m_db.begin(); }
 
+namespace {
+Database::LateFailureHandler& lateFailureHandler() {
+    static Database::LateFailureHandler handler;
+    return handler;
+}
+} // namespace
+
+void Database::setLateFailureHandler(LateFailureHandler handler) {
+    lateFailureHandler() = std::move(handler);
+}
+
+void Database::reportLateFailure(std::exception_ptr failure) noexcept {
+    try {
+        if (const LateFailureHandler& handler = lateFailureHandler()) {
+            handler(failure);
+            return;
+        }
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        qWarning("%s", e.what());
+    } catch (...) {
+        qWarning("a failure after a rollback");
+    }
+}
+
 Transaction::~Transaction() {
-    if (!m_done)
+    if (m_done)
+        return;
+    // The engine's rollback itself does not throw; the datasets reading the file again may.
+    try {
         m_db.rollback();
+    } catch (...) {
+        Database::reportLateFailure(std::current_exception());
+    }
 }
 
 void Transaction::commit() {

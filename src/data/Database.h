@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <exception>
 #include <functional>
 #include <stdexcept>
 #include <vector>
@@ -149,6 +150,15 @@ public:
     // instead (its own transactions); the file appears under its name only when `fill` returns.
     static bool createNew(const QString& folder, const std::function<void(Database&)>& fill = {});
 
+    // Where a failure goes that no caller can be told of: a Transaction's destructor rolls back,
+    // and a dataset that then reads the file again fails (an I/O error, just when rollbacks
+    // happen), while a destructor must not throw. The program's application object installs a
+    // handler that shows the failure once its event loop runs again; without one it is logged.
+    // The handler must not throw.
+    using LateFailureHandler = std::function<void(std::exception_ptr)>;
+    static void setLateFailureHandler(LateFailureHandler handler);
+    static void reportLateFailure(std::exception_ptr failure) noexcept;
+
 Q_SIGNALS:
     // The outermost transaction was rolled back: rows that datasets wrote inside it are gone.
     void rolledBack();
@@ -215,7 +225,8 @@ private:
 };
 
 // One command, one transaction: begins on construction, rolls back on destruction unless
-// commit() was called. Nested guards become savepoints of the outer one.
+// commit() was called. Nested guards become savepoints of the outer one. The destructor never
+// throws: what fails after its rollback goes to Database::reportLateFailure.
 class Transaction {
 public:
     explicit Transaction(Database& db);

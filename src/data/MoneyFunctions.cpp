@@ -4,6 +4,9 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+#include <type_traits>
+
 namespace {
 
 std::optional<Money> moneyFromValue(sqlite3_value* v) {
@@ -81,11 +84,25 @@ void mround(sqlite3_context* ctx, int, sqlite3_value** argv) {
     }
 }
 
+// The engine's aggregate memory is only 8-byte aligned, less than an Int128 asks for: the
+// total is kept as bytes and copied in and out.
 struct SumState {
-    Int128 total;
+    unsigned char total[sizeof(Int128)];
     bool any;
     bool overflow;
+
+    Int128 load() const {
+        Int128 t;
+        std::memcpy(&t, total, sizeof t);
+        return t;
+    }
+    void add(int64_t v) {
+        const Int128 t = load() + v;
+        std::memcpy(total, &t, sizeof t);
+    }
 };
+static_assert(alignof(SumState) == 1 && std::is_trivial_v<SumState>,
+              "the engine hands out zeroed memory of its own alignment");
 
 void msumStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
     auto* s = static_cast<SumState*>(sqlite3_aggregate_context(ctx, sizeof(SumState)));
@@ -95,13 +112,13 @@ void msumStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
         return;
     s->any = true;
     if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER) {
-        s->total += sqlite3_value_int64(argv[0]);
+        s->add(sqlite3_value_int64(argv[0]));
         return;
     }
     // a-b of two large fields gives a REAL in the engine; any REAL or text that is no Money
     // makes the total out of range.
     if (const auto m = moneyFromValue(argv[0]))
-        s->total += m->raw();
+        s->add(m->raw());
     else
         s->overflow = true;
 }
@@ -110,9 +127,10 @@ void msumFinal(sqlite3_context* ctx) {
     auto* s = static_cast<SumState*>(sqlite3_aggregate_context(ctx, 0));
     if (!s || !s->any)
         return sqlite3_result_null(ctx);
-    if (s->overflow || s->total > Money::MaxRaw || s->total < Money::MinRaw)
-        return sqlite3_result_double(ctx, s->total < 0 ? -1e300 : 1e300);
-    sqlite3_result_int64(ctx, int64_t(s->total));
+    const Int128 total = s->load();
+    if (s->overflow || total > Money::MaxRaw || total < Money::MinRaw)
+        return sqlite3_result_double(ctx, total < 0 ? -1e300 : 1e300);
+    sqlite3_result_int64(ctx, int64_t(total));
 }
 
 } // namespace

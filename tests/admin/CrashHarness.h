@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <functional>
 #include <random>
+#include <utility>
 
 #include "sales/Checkout.h"
 #include "sales/SalesEntry.h"
@@ -148,7 +149,8 @@ inline void checkoutOnce(TDM1& dm, std::mt19937& rng, const QDate& today) {
     Checkout::settle(db, sale, today);
 }
 
-// Runs the mode's operation until killed. Prints "ready" once the database is open.
+// Runs the mode's operation until killed. Prints "ready" once the database is open and
+// "committed" once its first operation is in the file.
 inline int runDriver(const QString& folder, Mode mode, quint32 seed) {
     TDM1 dm(folder);
     if (!dm.connect()) {
@@ -157,6 +159,7 @@ inline int runDriver(const QString& folder, Mode mode, quint32 seed) {
     }
     Database& db = dm.db();
     std::mt19937 rng(seed);
+    bool announce = true;
     // As the sales entry window does when it opens: unsaved lines of a killed run go.
     if (mode == Mode::Checkout)
         SalesEntry::recoverInterruptedEdits(db);
@@ -194,6 +197,10 @@ inline int runDriver(const QString& folder, Mode mode, quint32 seed) {
             }
             break;
         }
+        }
+        if (std::exchange(announce, false)) {
+            std::printf("committed\n");
+            std::fflush(stdout);
         }
     }
 }
@@ -347,6 +354,20 @@ inline int defaultDelayMs(Mode mode) {
     return 100;
 }
 
+// Reads the driver's output until the line `line`; false when it does not come in time.
+inline bool waitForLine(QProcess& driver, const QByteArray& line, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        while (driver.canReadLine())
+            if (driver.readLine().trimmed() == line)
+                return true;
+        const qint64 left = timeoutMs - clock.elapsed();
+        if (left <= 0 || !driver.waitForReadyRead(int(left)))
+            return false;
+    }
+}
+
 inline Figures run(const QString& program, const QString& folder, Mode mode, int kills,
                    quint32 seed, int maxDelayMs = 0) {
     Figures f;
@@ -359,9 +380,12 @@ inline Figures run(const QString& program, const QString& folder, Mode mode, int
         driver.setProcessChannelMode(QProcess::SeparateChannels);
         driver.start(program, {QStringLiteral("--crash-driver"), folder, modeName(mode),
                                QString::number(rng())});
-        if (!driver.waitForStarted(10000) || !driver.waitForReadyRead(20000)) {
+        // The first driver runs until its first commit before the kill is timed, so the file
+        // holds work however slow the build (sanitizers); the later kills land anywhere.
+        if (!driver.waitForStarted(10000) ||
+            !waitForLine(driver, i == 0 ? "committed" : "ready", 120000)) {
             note(f, f.openFailures,
-                 QStringLiteral("kill %1: the driver did not start: %2")
+                 QStringLiteral("kill %1: the driver did not start or commit: %2")
                      .arg(i)
                      .arg(QString::fromUtf8(driver.readAllStandardError())));
             driver.kill();

@@ -1,10 +1,16 @@
 #include "core/Money.h"
 #include "data/Database.h"
+#include "data/Dataset.h"
+#include "data/SqlText.h"
+#include "data/ui/Command.h"
 #include "data/ui/GuardedApplication.h"
 #include "support/MessageRecorder.h"
+#include "support/TestDatabase.h"
 
 #include <QTest>
 #include <QTimer>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -25,6 +31,16 @@ public:
         }
     }
 };
+
+// An SQL function that fails while `unreadable` is set, as a read of a damaged disk does.
+bool unreadable = false;
+const char* const ReadFailure = "磁盘读取错误";
+void readCheck(sqlite3_context* ctx, int, sqlite3_value**) {
+    if (unreadable)
+        sqlite3_result_error(ctx, ReadFailure, -1);
+    else
+        sqlite3_result_int(ctx, 0);
+}
 
 } // namespace
 
@@ -55,6 +71,49 @@ private Q_SLOTS:
         bool ran = false;
         QTimer::singleShot(0, [&] { ran = true; });
         QTRY_VERIFY(ran);
+    }
+
+    // A rollback makes the datasets that wrote inside it read the file again; when that read
+    // fails, the Transaction's destructor must neither throw nor end the program: the failure
+    // is shown once the event loop runs, after the command's own error when it has one.
+    void failedReadAfterARollbackIsShownLater_data() {
+        QTest::addColumn<bool>("commandFails");
+        QTest::addColumn<QStringList>("texts");
+        const QString read = QString::fromUtf8(ReadFailure);
+        QTest::newRow("left without commit") << false << QStringList{read};
+        QTest::newRow("command failed") << true << QStringList{QStringLiteral("写入失败"), read};
+    }
+
+    void failedReadAfterARollbackIsShownLater() {
+        QFETCH(bool, commandFails);
+        QFETCH(QStringList, texts);
+        TestDatabase t;
+        Database& db = t.db();
+        QCOMPARE(sqlite3_create_function(db.handle(), "read_check", 0, SQLITE_UTF8, nullptr,
+                                         readCheck, nullptr, nullptr),
+                 SQLITE_OK);
+        db.exec(QStringLiteral("insert into dw (dw) values('箱')"));
+        Dataset ds(db, QStringLiteral("units"), QStringLiteral("dw"));
+        ds.open(SqlText(QStringLiteral("select * from dw where read_check()=0")));
+        const int before = ds.count();
+        MessageRecorder rec;
+        runCommand(nullptr, [&] {
+            Transaction tx(db);
+            ds.append();
+            ds.setText(QStringLiteral("dw"), QStringLiteral("双"));
+            ds.post();
+            unreadable = true;
+            if (commandFails)
+                throw DbError(QStringLiteral("写入失败"));
+        });
+        unreadable = false;
+        QCOMPARE(db.transactionDepth(), 0);
+        QTRY_COMPARE(rec.texts(), texts);
+        QCOMPARE(rec.boxes.last().icon, Messages::Icon::Error);
+        // Nothing of the command is in the file, and the list reads it again once it can.
+        QVERIFY(!db.exists(QStringLiteral("select 1 from dw where dw='双'")));
+        ds.open();
+        QCOMPARE(ds.count(), before);
     }
 };
 

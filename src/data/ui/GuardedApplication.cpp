@@ -6,7 +6,14 @@
 
 #include <new>
 
-GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    Database::setLateFailureHandler([this](std::exception_ptr failure) {
+        QMetaObject::invokeMethod(
+            this, [failure] { std::rethrow_exception(failure); }, Qt::QueuedConnection);
+    });
+}
+
+GuardedApplication::~GuardedApplication() { Database::setLateFailureHandler({}); }
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
     try {
