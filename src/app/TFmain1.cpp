@@ -27,8 +27,6 @@
 
 namespace {
 
-TFmain1* g_instance = nullptr;
-
 // One line of the menu bar: an item, or a separator ("-") that keeps the number of its place.
 struct MenuLine {
     const char* name;
@@ -182,16 +180,9 @@ TFmain1::TFmain1(TDM1& dm, QWidget* parent)
     m_timer->setInterval(1000);
     connect(m_timer, &QTimer::timeout, this, &TFmain1::tick);
     m_timer->start();
-
-    g_instance = this;
 }
 
-TFmain1::~TFmain1() {
-    if (g_instance == this)
-        g_instance = nullptr;
-}
-
-TFmain1* TFmain1::instance() { return g_instance; }
+TFmain1::~TFmain1() = default;
 
 void TFmain1::buildMenus() {
     for (const MenuDef& def : menuDefs()) {

@@ -31,9 +31,6 @@ public:
     explicit TFmain1(TDM1& dm, QWidget* parent = nullptr);
     ~TFmain1() override;
 
-    // The running program's main window (nullptr before it exists and after it is gone).
-    static TFmain1* instance();
-
     // The operator of this run and the stock settings of the operator's permissions, set on
     // first show (the most restricted session before). Every window the registry makes gets it.
     const OperatorSession& session() const { return m_session; }

@@ -6,6 +6,9 @@ namespace {
 
 constexpr int64_t kPow10[] = {1, 10, 100, 1000, 10000};
 
+// A quotient by zero is refused in the words a person is shown (runCommand shows what()).
+constexpr char kDivisionByZero[] = "除数不可为零";
+
 int64_t checkedRange(Int128 v) {
     if (v > Money::MaxRaw || v < Money::MinRaw)
         throw MoneyOverflow();
@@ -16,7 +19,7 @@ int64_t checkedRange(Int128 v) {
 
 int64_t roundDivide(Int128 n, Int128 divisor, Rounding mode) {
     if (divisor == 0)
-        throw std::domain_error("division by zero");
+        throw std::domain_error(kDivisionByZero);
     if (divisor < 0) {
         n = -n;
         divisor = -divisor;
@@ -140,7 +143,7 @@ Money Money::operator*(Money o) const {
 
 Money Money::operator/(Money o) const {
     if (o.m_raw == 0)
-        throw std::domain_error("division by zero");
+        throw std::domain_error(kDivisionByZero);
     return fromRaw(roundDivide(Int128(m_raw) * Scale, o.m_raw, Rounding::HalfEven));
 }
 

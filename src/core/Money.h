@@ -66,7 +66,7 @@ public:
     Money& operator+=(Money o) { return *this = *this + o; }
     Money& operator-=(Money o) { return *this = *this - o; }
     // Product and quotient rounded to four places, half to even. Division by zero throws
-    // std::domain_error.
+    // std::domain_error "除数不可为零".
     Money operator*(Money o) const;
     Money operator/(Money o) const;
 

@@ -1,9 +1,5 @@
 #include "data/DM1.h"
 
-namespace {
-TDM1* g_instance = nullptr;
-}
-
 TDM1::TDM1(const QString& folder, QObject* parent) : QObject(parent), m_db(folder) {
     setObjectName(QStringLiteral("DM1"));
     AQsp1 = make("AQsp1", "sp");
@@ -36,18 +32,13 @@ TDM1::TDM1(const QString& folder, QObject* parent) : QObject(parent), m_db(folde
     AQyhsz1 = make("AQyhsz1", "yhsz");
     AQquanxian1 = make("AQquanxian1", "quanxian");
     ATdanwei1 = make("ATdanwei1", "danwei");
-    g_instance = this;
 }
 
 TDM1::~TDM1() {
-    if (g_instance == this)
-        g_instance = nullptr;
     // Datasets go before the connection they read from.
     qDeleteAll(m_all);
     m_all.clear();
 }
-
-TDM1* TDM1::instance() { return g_instance; }
 
 Dataset* TDM1::make(const char* name, const char* table) {
     auto* ds = new Dataset(m_db, QString::fromLatin1(name), QString::fromLatin1(table));

@@ -28,9 +28,6 @@ public:
     // The shop row; reopened here when something closed it.
     Dataset& danwei();
 
-    // The running program's data module (set while one exists).
-    static TDM1* instance();
-
     Dataset* AQsp1;
     Dataset* AQkcfx1;
     Dataset* AQlb1;

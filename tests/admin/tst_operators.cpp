@@ -137,7 +137,7 @@ void TestOperators::add() {
 }
 
 void TestOperators::storedPasswordIsAHash() {
-    Operators::add(m_db->db(), Clerk, QStringLiteral("secret"), QStringLiteral("secret"));
+    QVERIFY(!Operators::add(m_db->db(), Clerk, QStringLiteral("secret"), QStringLiteral("secret")));
     const auto rows = m_db->db().rows(QStringLiteral("select yhmc,yhmm from yhsz order by id"));
     QCOMPARE(rows.size(), 2);
     for (const QVariantList& r : rows) {
@@ -164,7 +164,7 @@ void TestOperators::quoteInNameIsPlainText() {
 
 void TestOperators::removeTakesPermissionsAlong() {
     Database& db = m_db->db();
-    Operators::add(db, Clerk, QString(), QString());
+    QVERIFY(!Operators::add(db, Clerk, QString(), QString()));
     Operators::grant(db, Clerk, Schema::permissionNames());
     QCOMPARE(Operators::remove(db, Clerk), Operators::RemoveResult::Removed);
     QVERIFY(!Operators::exists(db, Clerk));
@@ -181,7 +181,7 @@ void TestOperators::removeRefusesAdministrator() {
 
 void TestOperators::removeFailureWritesNothing() {
     Database& db = m_db->db();
-    Operators::add(db, Clerk, QString(), QString());
+    QVERIFY(!Operators::add(db, Clerk, QString(), QString()));
     Operators::grant(db, Clerk, {QStringLiteral("销售管理")});
     // The operator row cannot go: its permission rows, deleted first, must come back.
     db.exec(QStringLiteral("create trigger keep before delete on yhsz "
@@ -193,7 +193,7 @@ void TestOperators::removeFailureWritesNothing() {
 
 void TestOperators::grantReplacesRowsInDialogOrder() {
     Database& db = m_db->db();
-    Operators::add(db, Clerk, QString(), QString());
+    QVERIFY(!Operators::add(db, Clerk, QString(), QString()));
     Operators::grant(db, Clerk, {QStringLiteral("采购管理"), QStringLiteral("会员管理")});
     // Given out of order, written in the dialog's order; earlier rows are gone.
     QCOMPARE(Operators::grant(db, Clerk + u' ',
@@ -214,7 +214,7 @@ void TestOperators::grantRefusals() {
     QCOMPARE(Operators::grant(db, Admin, {}), Operators::GrantResult::Protected);
     QCOMPARE(Operators::grant(db, QStringLiteral("  "), {}), Operators::GrantResult::NoOperator);
     QCOMPARE(rowsOf(db, Admin), Schema::permissionNames());
-    Operators::add(db, Clerk, QString(), QString());
+    QVERIFY(!Operators::add(db, Clerk, QString(), QString()));
     Operators::grant(db, Clerk, {QStringLiteral("基本资料")});
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
                              Operators::grant(db, Clerk, {QStringLiteral("超级权限")}));
@@ -223,7 +223,7 @@ void TestOperators::grantRefusals() {
 
 void TestOperators::grantFailureWritesNothing() {
     Database& db = m_db->db();
-    Operators::add(db, Clerk, QString(), QString());
+    QVERIFY(!Operators::add(db, Clerk, QString(), QString()));
     Operators::grant(db, Clerk, {QStringLiteral("基本资料"), QStringLiteral("会员管理")});
     // The third row of the new set fails, after the old rows were deleted and two were written.
     db.exec(QStringLiteral("create trigger refuse before insert on quanxian when new.qx='财务管理' "
@@ -305,7 +305,7 @@ void TestOperators::newOperatorDialogStaysOpenAndShowsTheRow() {
 
 void TestOperators::modifyOperatorDialog() {
     Database& db = m_db->db();
-    Operators::add(db, Clerk, QStringLiteral("old"), QStringLiteral("old "));
+    QVERIFY(!Operators::add(db, Clerk, QStringLiteral("old"), QStringLiteral("old ")));
     Dataset& ds = *m_db->dm().AQyhsz1;
     ds.open(SqlText(QStringLiteral("SELECT * FROM yhsz")));
     ds.setCurrentRow(ds.find(QStringLiteral("yhmc"), Clerk));
@@ -340,7 +340,7 @@ void TestOperators::modifyOperatorDialog() {
 }
 
 void TestOperators::listShowsAMaskNotTheHash() {
-    Operators::add(m_db->db(), Clerk, QStringLiteral("secret"), QStringLiteral("secret"));
+    QVERIFY(!Operators::add(m_db->db(), Clerk, QStringLiteral("secret"), QStringLiteral("secret")));
     TFyhsz1 list(m_db->dm());
     list.show();
     QCOMPARE(list.windowTitle(), QStringLiteral("操作员设置"));
@@ -401,7 +401,7 @@ void TestOperators::listDelete() {
     QFETCH(QStringList, messages);
     QFETCH(bool, gone);
     Database& db = m_db->db();
-    Operators::add(db, Clerk, QString(), QString());
+    QVERIFY(!Operators::add(db, Clerk, QString(), QString()));
     Operators::grant(db, Clerk, {QStringLiteral("基本资料")});
     TFyhsz1 list(m_db->dm());
     list.show();
@@ -420,7 +420,7 @@ void TestOperators::listDelete() {
 }
 
 void TestOperators::listOpensTheDialogsInTheirModes() {
-    Operators::add(m_db->db(), Clerk, QString(), QString());
+    QVERIFY(!Operators::add(m_db->db(), Clerk, QString(), QString()));
     TFyhsz1 list(m_db->dm());
     list.show();
     Dataset& ds = *m_db->dm().AQyhsz1;
@@ -448,7 +448,7 @@ void TestOperators::listOpensTheDialogsInTheirModes() {
 
 void TestOperators::permissionsDialog() {
     Database& db = m_db->db();
-    Operators::add(db, Clerk, QString(), QString());
+    QVERIFY(!Operators::add(db, Clerk, QString(), QString()));
     Operators::grant(db, Clerk, {QStringLiteral("会员管理"), QStringLiteral("库存归零")});
     TFquanxian1 dlg(m_db->dm());
     dlg.show();

@@ -107,7 +107,6 @@ void TestMainWindow::captionIsShopName() {
     t.dm().ATdanwei1->close();
     TFmain1 w(t.dm());
     QCOMPARE(w.windowTitle(), QStringLiteral("东街便利店"));
-    QCOMPARE(TFmain1::instance(), &w);
 }
 
 // Every line of the window table names a real menu item (or one of the main window's own hooks),

@@ -136,8 +136,8 @@ void TestStartup::login() {
             if (qobject_cast<SplashWindow*>(w) || w->isVisible())
                 splashGone = false;
         // The data module is connected, the main window made but not shown.
-        return accepted && dm.db().isOpen() && TFmain1::instance() &&
-               !TFmain1::instance()->isVisible();
+        return accepted && dm.db().isOpen() && startup.mainWindow() &&
+               !startup.mainWindow()->isVisible();
     };
 
     QCOMPARE(startup.run(), accepted);

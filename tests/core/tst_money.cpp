@@ -128,6 +128,12 @@ void TestMoney::productAndQuotientRoundHalfEven() {
 void TestMoney::divisionByZeroThrows() {
     QVERIFY_THROWS_EXCEPTION(std::domain_error, m("1") / Money());
     QVERIFY_THROWS_EXCEPTION(std::domain_error, Money() / Money());
+    // The refusal reaches the person as its text (runCommand shows it).
+    try {
+        (void)(m("1") / Money());
+    } catch (const std::domain_error& e) {
+        QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("除数不可为零"));
+    }
 }
 
 void TestMoney::parseAccepts_data() {

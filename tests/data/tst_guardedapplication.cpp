@@ -14,21 +14,32 @@
 
 namespace {
 
-// An object whose handler fails the way a command could.
+// Fails the way a command could.
+void fail(int kind) {
+    switch (kind) {
+    case 0:
+        throw MoneyOverflow();
+    case 1:
+        throw DbError(QStringLiteral("integer overflow"));
+    case 2:
+        throw std::bad_alloc();
+    case 3:
+        (void)(Money(1) / Money());
+        return;
+    default:
+        throw 42;
+    }
+}
+
+// An object whose handler fails.
 class Failing : public QObject {
 public:
     int kind = 0;
     bool event(QEvent* e) override {
         if (e->type() != QEvent::User)
             return QObject::event(e);
-        switch (kind) {
-        case 0:
-            throw MoneyOverflow();
-        case 1:
-            throw DbError(QStringLiteral("integer overflow"));
-        default:
-            throw std::bad_alloc();
-        }
+        fail(kind);
+        return true;
     }
 };
 
@@ -53,6 +64,8 @@ private Q_SLOTS:
         QTest::newRow("money overflow") << 0 << QStringLiteral("数值超出范围");
         QTest::newRow("engine error") << 1 << QStringLiteral("integer overflow");
         QTest::newRow("out of memory") << 2 << QStringLiteral("内存不足，操作未完成");
+        QTest::newRow("division by zero") << 3 << QStringLiteral("除数不可为零");
+        QTest::newRow("unknown") << 4 << QStringLiteral("操作未完成：未知错误");
     }
 
     void noExceptionLeavesAnEventHandler() {
@@ -114,6 +127,21 @@ private Q_SLOTS:
         QVERIFY(!db.exists(QStringLiteral("select 1 from dw where dw='双'")));
         ds.open();
         QCOMPARE(ds.count(), before);
+    }
+
+    // A command run through runCommand stops with the same text as a handler would.
+    void runCommandShowsTheSameText_data() { noExceptionLeavesAnEventHandler_data(); }
+
+    void runCommandShowsTheSameText() {
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        MessageRecorder rec;
+        QVERIFY(!runCommand(nullptr, [&] { fail(kind); }));
+        QCOMPARE(rec.boxes.size(), 1);
+        QCOMPARE(rec.boxes[0].text, text);
+        QCOMPARE(rec.boxes[0].icon, Messages::Icon::Error);
+        QVERIFY(runCommand(nullptr, [] {}));
+        QCOMPARE(rec.boxes.size(), 1);
     }
 };
 

@@ -471,10 +471,10 @@ void TestFinanceServices::failureMidCommandWritesNothing() {
     bool threw = false;
     try {
         if (command.startsWith(QLatin1String("pay")))
-            saveSettlement(s, *t.dm().AQyffx1, side, EntryMode::Add,
-                           settlement(side, dh, command.section(u' ', 1)));
+            (void)saveSettlement(s, *t.dm().AQyffx1, side, EntryMode::Add,
+                                 settlement(side, dh, command.section(u' ', 1)));
         else
-            reverseSettlement(s, *t.dm().AQyffx1, side);
+            (void)reverseSettlement(s, *t.dm().AQyffx1, side);
     } catch (const DbError& e) {
         threw = true;
         QVERIFY2(e.message().contains(QStringLiteral("磁盘已满")), qPrintable(e.message()));

@@ -355,10 +355,10 @@ void tst_StockLines::failureLeavesEveryTableAsBefore() {
                         .arg(trigger));
     try {
         if (reverse)
-            StockLines::reverseAudit(ds, b);
+            (void)StockLines::reverseAudit(ds, b);
         else
-            StockLines::save(ds, b, line("2", "5", newProduct ? QStringLiteral("新品") : Pen),
-                             Mode::New);
+            (void)StockLines::save(ds, b, line("2", "5", newProduct ? QStringLiteral("新品") : Pen),
+                                   Mode::New);
         QFAIL("the failure did not come through");
     } catch (const DbError& e) {
         QVERIFY(e.message().contains(QStringLiteral("磁盘已满")));

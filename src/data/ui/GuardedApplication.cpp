@@ -1,10 +1,9 @@
 #include "data/ui/GuardedApplication.h"
 
-#include "core/Money.h"
-#include "data/Database.h"
+#include "data/ErrorMessage.h"
 #include "data/ui/Messages.h"
 
-#include <new>
+#include <exception>
 
 GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {
     Database::setLateFailureHandler([this](std::exception_ptr failure) {
@@ -18,16 +17,8 @@ GuardedApplication::~GuardedApplication() { Database::setLateFailureHandler({});
 bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const DbError& e) {
-        report(e.message());
-    } catch (const MoneyOverflow&) {
-        report(QStringLiteral("数值超出范围"));
-    } catch (const std::bad_alloc&) {
-        report(QStringLiteral("内存不足，操作未完成"));
-    } catch (const std::exception& e) {
-        report(QString::fromUtf8(e.what()));
     } catch (...) {
-        report(QStringLiteral("操作未完成：未知错误"));
+        report(errorMessage(std::current_exception()));
     }
     return false;
 }

@@ -2,7 +2,6 @@
 
 #include "data/DM1.h"
 #include "data/Database.h"
-#include "data/ui/CategoryTree.h"
 #include "data/ui/Command.h"
 #include "data/ui/DatasetView.h"
 #include "data/ui/DialogRunner.h"
@@ -154,30 +153,20 @@ void RecordListWindow::buildStatusBar() {
         addPanel(m_def.note, true);
 }
 
-CategoryTree* RecordListWindow::addCategoryTree(const QString& rootNode,
-                                               std::function<void(const QString&)> show,
-                                               int gridWidth) {
-    auto* tree = new CategoryTree(this);
-    tree->setObjectName(QStringLiteral("TreeView1"));
-    ::runCommand(this, [&] { tree->build(m_dm); });
-
+void RecordListWindow::addSidePanel(QWidget* side, int gridWidth) {
     auto* outer = qobject_cast<QBoxLayout*>(layout());
     const int at = outer->indexOf(m_grid);
     auto* split = new QSplitter(Qt::Horizontal, this);
     split->setObjectName(QStringLiteral("Splitter1"));
     split->setChildrenCollapsible(false);
     outer->removeWidget(m_grid);
-    split->addWidget(tree);
+    split->addWidget(side);
     split->addWidget(m_grid);
     split->setStretchFactor(1, 1);
     split->setSizes({160, gridWidth});
     outer->insertWidget(at, split, 1);
     if (Keyboard* keys = Keyboard::of(this))
-        keys->watch(tree);
-
-    connect(tree, &CategoryTree::allClicked, this, [show, rootNode] { show(rootNode); });
-    connect(tree, &CategoryTree::categoryClicked, this, show);
-    return tree;
+        keys->watch(side);
 }
 
 QString RecordListWindow::panelText(int index) const {

@@ -11,7 +11,6 @@
 #include <functional>
 #include <utility>
 
-class CategoryTree;
 class DatasetView;
 class EntryDialog;
 class QLabel;
@@ -103,11 +102,9 @@ public:
     QString stepText() const;
 
 protected:
-    // The product category tree (TreeView1) at the left of the grid, in a splitter with the grid
-    // `gridWidth` wide: built from the categories and watched by the keyboard helper. A click on
-    // the root runs `show(rootNode)`, on a category `show(category)`.
-    CategoryTree* addCategoryTree(const QString& rootNode,
-                                  std::function<void(const QString&)> show, int gridWidth);
+    // Puts `side` (the product windows' category tree) at the left of the grid, in a splitter
+    // with the grid `gridWidth` wide, watched by the keyboard helper.
+    void addSidePanel(QWidget* side, int gridWidth);
 
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -1,12 +1,12 @@
 #include "masterdata/ui/TFsp1.h"
 
 #include "data/DM1.h"
-#include "data/ui/CategoryTree.h"
 #include "data/ui/Command.h"
 #include "data/ui/DialogRunner.h"
 #include "data/ui/Messages.h"
 #include "lists/RowStyles.h"
 #include "masterdata/Products.h"
+#include "masterdata/ui/CategoryTree.h"
 #include "masterdata/ui/TFcxsp1.h"
 #include "masterdata/ui/TFtjsp1.h"
 
@@ -15,8 +15,9 @@ TFsp1::TFsp1(TDM1& dm, const OperatorSession& session, QWidget* parent)
     : RecordListWindow(dm, session, listDefinition(dm), parent) {
     resize(980, 560);
     // The tree goes at the left of the grid; its root shows every product.
-    m_tree = addCategoryTree(QString(), [this](const QString& category) { showCategory(category); },
-                             820);
+    m_tree = CategoryTree::forList(this, dm, QString(),
+                                   [this](const QString& category) { showCategory(category); });
+    addSidePanel(m_tree, 820);
 }
 
 ListDefinition TFsp1::listDefinition(TDM1& dm) {

@@ -2,7 +2,7 @@
 
 #include "data/DM1.h"
 #include "data/ui/DatasetView.h"
-#include "data/ui/ProductBrowser.h"
+#include "masterdata/ui/ProductBrowser.h"
 
 const PickerRoutes& TFsp2::callerRoutes() {
     static const PickerRoutes routes = {

@@ -6,7 +6,7 @@
 #include "data/ui/Keyboard.h"
 #include "data/ui/Messages.h"
 #include "data/ui/NewRecordDialogs.h"
-#include "data/ui/ProductBrowser.h"
+#include "masterdata/ui/ProductBrowser.h"
 #include "sales/ui/TFtjxsd1.h"
 
 #include <QHBoxLayout>

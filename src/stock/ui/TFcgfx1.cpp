@@ -1,7 +1,7 @@
 #include "stock/ui/TFcgfx1.h"
 
+#include "stock/ui/StockLineDialog.h"
 #include "stock/ui/StockLineList.h"
-#include "stock/ui/TFtjcg1.h"
 
 TFcgfx1::TFcgfx1(TDM1& dm, const OperatorSession& session, QWidget* parent)
     : RecordListWindow(dm, session, listDefinition(dm), parent) {

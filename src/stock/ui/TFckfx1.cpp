@@ -1,7 +1,7 @@
 #include "stock/ui/TFckfx1.h"
 
+#include "stock/ui/StockLineDialog.h"
 #include "stock/ui/StockLineList.h"
-#include "stock/ui/TFtjck1.h"
 
 TFckfx1::TFckfx1(TDM1& dm, const OperatorSession& session, QWidget* parent)
     : RecordListWindow(dm, session, listDefinition(dm), parent) {

@@ -1,12 +1,12 @@
 #include "stock/ui/TFkcfx1.h"
 
 #include "data/DM1.h"
-#include "data/ui/CategoryTree.h"
 #include "data/ui/Command.h"
 #include "data/ui/DatasetView.h"
 #include "data/ui/DialogRunner.h"
 #include "data/ui/Messages.h"
 #include "lists/RowStyles.h"
+#include "masterdata/ui/CategoryTree.h"
 #include "masterdata/ui/TFcxsp1.h"
 #include "print/PrintForms.h"
 #include "print/ui/TFdyPreview1.h"
@@ -27,8 +27,9 @@ QColor lightCyan() { return QColor(222, 253, 254); }
 TFkcfx1::TFkcfx1(TDM1& dm, const OperatorSession& session, QWidget* parent)
     : RecordListWindow(dm, session, listDefinition(dm, session.STkcjg), parent), m_dm(dm) {
     resize(1000, 560);
-    m_tree = addCategoryTree(StockDetail::allCategories(),
-                             [this](const QString& node) { showCategory(node); }, 840);
+    m_tree = CategoryTree::forList(this, dm, StockDetail::allCategories(),
+                                   [this](const QString& node) { showCategory(node); });
+    addSidePanel(m_tree, 840);
 }
 
 ListDefinition TFkcfx1::listDefinition(TDM1& dm, const QString& STkcjg) {

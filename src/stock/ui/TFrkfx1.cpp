@@ -1,7 +1,7 @@
 #include "stock/ui/TFrkfx1.h"
 
+#include "stock/ui/StockLineDialog.h"
 #include "stock/ui/StockLineList.h"
-#include "stock/ui/TFtjrk1.h"
 
 TFrkfx1::TFrkfx1(TDM1& dm, const OperatorSession& session, QWidget* parent)
     : RecordListWindow(dm, session, listDefinition(dm), parent) {

@@ -1,9 +1,9 @@
-#include "data/ui/ProductBrowser.h"
+#include "masterdata/ui/ProductBrowser.h"
 
 #include "data/DM1.h"
-#include "data/ui/CategoryTree.h"
 #include "data/ui/Command.h"
 #include "data/ui/DatasetView.h"
+#include "masterdata/ui/CategoryTree.h"
 
 #include <QBoxLayout>
 

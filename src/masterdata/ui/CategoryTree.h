@@ -2,6 +2,8 @@
 
 #include <QTreeWidget>
 
+#include <functional>
+
 class TDM1;
 
 // The category tree of the product windows: one root "全部类别" and one child per product
@@ -11,6 +13,12 @@ class CategoryTree : public QTreeWidget {
     Q_OBJECT
 public:
     explicit CategoryTree(QWidget* parent = nullptr);
+
+    // The tree (TreeView1) of a product list window, built from the categories: a click on the
+    // root runs `show(rootNode)`, on a category `show(category)`. The window places it
+    // (RecordListWindow::addSidePanel); an engine error while building is shown on `list`.
+    static CategoryTree* forList(QWidget* list, TDM1& dm, const QString& rootNode,
+                                 std::function<void(const QString&)> show);
 
     // Fills the tree from the categories' dataset `AQlb1`: its rows as they stand when it is
     // open, otherwise every category in entry order (read without opening the shared dataset).

@@ -1,6 +1,7 @@
-#include "data/ui/CategoryTree.h"
+#include "masterdata/ui/CategoryTree.h"
 
 #include "data/DM1.h"
+#include "data/ui/Command.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -11,6 +12,16 @@ CategoryTree::CategoryTree(QWidget* parent) : QTreeWidget(parent) {
     setColumnCount(1);
     setRootIsDecorated(true);
     connect(this, &QTreeWidget::itemClicked, this, &CategoryTree::nodeClicked);
+}
+
+CategoryTree* CategoryTree::forList(QWidget* list, TDM1& dm, const QString& rootNode,
+                                    std::function<void(const QString&)> show) {
+    auto* tree = new CategoryTree(list);
+    tree->setObjectName(QStringLiteral("TreeView1"));
+    runCommand(list, [&] { tree->build(dm); });
+    connect(tree, &CategoryTree::allClicked, list, [show, rootNode] { show(rootNode); });
+    connect(tree, &CategoryTree::categoryClicked, list, show);
+    return tree;
 }
 
 void CategoryTree::build(TDM1& dm) {

@@ -1,3 +1,0 @@
-#pragma once
-
-#include "stock/ui/StockLineDialog.h"

@@ -1,0 +1,4 @@
+#pragma once
+
+#include "core/Amount.h"
+#include "members/Card.h"

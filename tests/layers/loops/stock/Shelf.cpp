@@ -1,0 +1,4 @@
+#include "stock/Shelf.h"
+
+#include "core/Amount.h"
+#include "sales/Till.h"
