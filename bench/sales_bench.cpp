@@ -50,6 +50,7 @@ struct Options {
     int scans = 200;  // scans per repetition
     int sales20 = 20; // 20-line sales settled per repetition
     int reps = 5;
+    bool listsOnly = false; // rows 4 and 5 alone (for a profiler)
     QString keep;
 };
 
@@ -70,6 +71,7 @@ bool parseArgs(const QStringList& args, Options& o) {
         else if (a == QLatin1String("--scans")) ok = number(o.scans);
         else if (a == QLatin1String("--reps")) ok = number(o.reps);
         else if (a == QLatin1String("--keep") && i + 1 < args.size()) o.keep = args[++i];
+        else if (a == QLatin1String("--lists")) o.listsOnly = true;
         else ok = false;
         if (!ok)
             return false;
@@ -274,7 +276,7 @@ int main(int argc, char** argv) {
     Options opt;
     if (!parseArgs(app.arguments(), opt)) {
         std::fprintf(stderr, "usage: sales-bench [--products N] [--members N] [--sales N] "
-                             "[--scans N] [--reps N] [--keep DIR]\n");
+                             "[--scans N] [--reps N] [--keep DIR] [--lists]\n");
         return 2;
     }
     const QDate today(2025, 1, 15);
@@ -324,166 +326,169 @@ int main(int argc, char** argv) {
     const QString benchDh = QStringLiteral("XS202501159999");
     const SalesEntry::Customer member = SalesEntry::lookupCustomer(db, QString::fromStdString(card(1)));
 
-    // --- 1. scan to line: lookup by code, priced line appended, totals ------------------------
-    Stmt lookup(h, "SELECT txm,ppgg,dw,ztbj,xj,kcjg,jfjs FROM sp where txm=? limit 2");
-    Stmt insert(h, "insert into xsglc (dh,bj,txm,ppgg,dw,zkbj,yjg,jfjs,cbjg,sl,zk,jg,je,bcjf,cbje,maoli) "
-                   "values(?,'dz',?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-    auto clearLines = [&] {
-        db.exec(QStringLiteral("delete from xsglc where dh=?"), {benchDh});
-    };
-    const Timing rawScan = measure(opt.reps, opt.scans, [&] { clearLines(); pickCodes(); }, [&] {
-        for (const std::string& c : codes) {
-            lookup.text(1, c);
-            lookup.step();
-            std::string txm = reinterpret_cast<const char*>(sqlite3_column_text(lookup.s, 0));
-            std::string ppgg = reinterpret_cast<const char*>(sqlite3_column_text(lookup.s, 1));
-            std::string dw = reinterpret_cast<const char*>(sqlite3_column_text(lookup.s, 2));
-            std::string zkbj = reinterpret_cast<const char*>(sqlite3_column_text(lookup.s, 3));
-            const int64_t xj = sqlite3_column_int64(lookup.s, 4), kcjg = sqlite3_column_int64(lookup.s, 5),
-                          jfjs = sqlite3_column_int64(lookup.s, 6);
-            lookup.reset();
-            insert.text(1, benchDh.toStdString());
-            insert.text(2, txm); insert.text(3, ppgg); insert.text(4, dw); insert.text(5, zkbj);
-            insert.num(6, xj); insert.num(7, jfjs); insert.num(8, kcjg); insert.num(9, S);
-            insert.num(10, 9000); insert.num(11, xj * 9 / 10); insert.num(12, xj * 9 / 10);
-            insert.num(13, xj * 9 / 10 * jfjs / S); insert.num(14, kcjg);
-            insert.num(15, xj * 9 / 10 - kcjg);
-            insert.done();
-        }
-    });
-    Dataset& xsc = *dm.AQxsc1;
-    const Timing oursScan = measure(opt.reps, opt.scans, [&] {
-        clearLines();
-        pickCodes();
-        SalesEntry::openLines(xsc, benchDh, SalesEntry::Mode::New);
-    }, [&] {
-        for (const std::string& c : codes) {
-            const auto p = SalesEntry::lookupProduct(db, QString::fromStdString(c));
-            SalesEntry::appendLine(xsc, benchDh, SalesEntry::priceLine(*p, member));
-            volatile auto t = SalesEntry::totals(xsc).je.raw();
-            (void)t;
-        }
-    });
-    row("1 scan: lookup, priced line, totals (service)", oursScan, rawScan,
-        "each insert its own commit");
-
-    // The window: the digits typed into the code box (a lookup per keystroke) and Enter.
-    {
-        TFtjxsd1 w(dm, OperatorSession::of(OperatorSession::administratorName(), true, true));
-        w.show();
-        QLineEdit* txm = w.findChild<QLineEdit*>(QStringLiteral("txm"));
-        w.findChild<QLineEdit*>(QStringLiteral("hybm"))->setText(QString::fromStdString(card(1)));
-        const Timing window = measure(opt.reps, opt.scans, [&] { pickCodes(); }, [&] {
+    if (!opt.listsOnly) {
+        // --- 1. scan to line: lookup by code, priced line appended, totals ------------------------
+        Stmt lookup(h, "SELECT txm,ppgg,dw,ztbj,xj,kcjg,jfjs FROM sp where txm=? limit 2");
+        Stmt insert(h, "insert into xsglc (dh,bj,txm,ppgg,dw,zkbj,yjg,jfjs,cbjg,sl,zk,jg,je,bcjf,cbje,maoli) "
+                       "values(?,'dz',?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+        auto clearLines = [&] {
+            db.exec(QStringLiteral("delete from xsglc where dh=?"), {benchDh});
+        };
+        const Timing rawScan = measure(opt.reps, opt.scans, [&] { clearLines(); pickCodes(); }, [&] {
             for (const std::string& c : codes) {
-                QTest::keyClicks(txm, QString::fromStdString(c));
-                QTest::keyClick(txm, Qt::Key_Return);
+                lookup.text(1, c);
+                lookup.step();
+                std::string txm = reinterpret_cast<const char*>(sqlite3_column_text(lookup.s, 0));
+                std::string ppgg = reinterpret_cast<const char*>(sqlite3_column_text(lookup.s, 1));
+                std::string dw = reinterpret_cast<const char*>(sqlite3_column_text(lookup.s, 2));
+                std::string zkbj = reinterpret_cast<const char*>(sqlite3_column_text(lookup.s, 3));
+                const int64_t xj = sqlite3_column_int64(lookup.s, 4), kcjg = sqlite3_column_int64(lookup.s, 5),
+                              jfjs = sqlite3_column_int64(lookup.s, 6);
+                lookup.reset();
+                insert.text(1, benchDh.toStdString());
+                insert.text(2, txm); insert.text(3, ppgg); insert.text(4, dw); insert.text(5, zkbj);
+                insert.num(6, xj); insert.num(7, jfjs); insert.num(8, kcjg); insert.num(9, S);
+                insert.num(10, 9000); insert.num(11, xj * 9 / 10); insert.num(12, xj * 9 / 10);
+                insert.num(13, xj * 9 / 10 * jfjs / S); insert.num(14, kcjg);
+                insert.num(15, xj * 9 / 10 - kcjg);
+                insert.done();
             }
         });
-        row("2 scan in the window: 13 keys + Enter", window, rawScan,
-            qPrintable(QStringLiteral("%1 lines shown").arg(xsc.count())));
-        const size_t linesBytes = xsc.memoryUsage();
-        std::printf("   lines dataset of the window: %d rows, %zu bytes (xsglc holds %lld rows)\n",
-                    xsc.count(), linesBytes, count("xsglc"));
-        w.close();
-    }
-    clearLines();
-
-    // --- 3. settle a 20-line sale ------------------------------------------------------------
-    int serial = 0;
-    QString dh;
-    auto makeSale = [&] {
-        dh = QStringLiteral("XS20250116%1").arg(++serial, 4, 10, QLatin1Char('0'));
-        SalesEntry::openLines(xsc, dh, SalesEntry::Mode::New);
-        Transaction tx(db);
-        for (int i = 0; i < 20; ++i) {
-            const auto p = SalesEntry::lookupProduct(db, QString::fromStdString(code(int(rng() % opt.products))));
-            SalesEntry::appendLine(xsc, dh, SalesEntry::priceLine(*p, member));
-        }
-        tx.commit();
-    };
-    auto header = [&] {
-        const SalesEntry::Totals t = SalesEntry::totals(xsc);
-        SalesEntry::Header hd;
-        hd.dh = dh;
-        hd.rq = QStringLiteral("2025-01-15");
-        hd.zhidan = QStringLiteral("系统管理员");
-        hd.jsr = QStringLiteral("李四");
-        hd.hybm = member.hybm;
-        hd.hymc = member.hymc;
-        hd.hjsl = t.sl;
-        hd.hjje = t.je;
-        hd.bcjf = t.bcjf;
-        return hd;
-    };
-    const Timing oursSettle = measure(opt.reps, opt.sales20, {}, [&] {
-        for (int i = 0; i < opt.sales20; ++i) {
-            makeSale(); // not part of the settlement: counted on both sides alike below
-            const SalesEntry::Header hd = header();
-            Checkout::settle(db, {hd, SalesEntry::Mode::New, Checkout::amountDue(hd.hjje),
-                                  Checkout::amountDue(hd.hjje)},
-                             today);
-        }
-    });
-    Stmt lines(h, "SELECT txm,ppgg,dw,sl,jg,je,cbjg,cbje,maoli FROM xsglc where dh=? and bj<>'ds' order by id");
-    Stmt head(h, "insert into xsglz (dh,kdrq,rq,zhidan,jsr,hybm,hymc,bcjf,bz,hjsl,hjje,shbj) "
-                 "values(?,'2025-01-15','2025-01-15','系统管理员','李四',?,?,?,'',?,?,'已审核')");
-    Stmt fx(h, "insert into xsfx (dh,rq,txm,ppgg,dw,sl,jg,je,cbjg,cbje,maoli,hybm,hymc,jsr,bz) "
-               "values(?,'2025-01-15',?,?,?,?,?,?,?,?,?,?,?,'李四','')");
-    Stmt stock(h, "SELECT id,kcsl,kcjg FROM sp where txm=? and ppgg=? and dw=? order by id limit 1");
-    Stmt stockSet(h, "update sp set kcsl=?,kcje=? where id=?");
-    Stmt khSet(h, "update kh set zjf=zjf+?,zxf=zxf+? where id=(SELECT id FROM kh where bm=? and mc=? order by id limit 1)");
-    Stmt commitLines(h, "update xsglc set bj='yz' where dh=? and bj='dz'");
-    Stmt dropLines(h, "delete from xsglc where dh=? and bj='ds'");
-    const Timing rawSettle = measure(opt.reps, opt.sales20, {}, [&] {
-        for (int i = 0; i < opt.sales20; ++i) {
-            makeSale();
-            const SalesEntry::Header hd = header();
-            const std::string d = dh.toStdString(), bm = hd.hybm.toStdString(), mc = hd.hymc.toStdString();
-            exec(h, "BEGIN");
-            head.text(1, d); head.text(2, bm); head.text(3, mc); head.num(4, hd.bcjf.raw());
-            head.num(5, hd.hjsl.raw()); head.num(6, hd.hjje.raw());
-            head.done();
-            lines.text(1, d);
-            while (lines.step()) {
-                auto t = [&](int c) { return std::string(reinterpret_cast<const char*>(sqlite3_column_text(lines.s, c))); };
-                const std::string txm = t(0), ppgg = t(1), dw = t(2);
-                const int64_t sl = sqlite3_column_int64(lines.s, 3);
-                fx.text(1, d); fx.text(2, txm); fx.text(3, ppgg); fx.text(4, dw);
-                for (int c = 3; c < 9; ++c)
-                    fx.num(c + 2, sqlite3_column_int64(lines.s, c));
-                fx.text(11, bm); fx.text(12, mc);
-                fx.done();
-                stock.text(1, txm); stock.text(2, ppgg); stock.text(3, dw);
-                if (stock.step()) {
-                    const int64_t id = sqlite3_column_int64(stock.s, 0);
-                    const int64_t kcsl = sqlite3_column_int64(stock.s, 1) - sl;
-                    const int64_t kcjg = sqlite3_column_int64(stock.s, 2);
-                    stock.reset();
-                    stockSet.num(1, kcsl);
-                    stockSet.num(2, (Money::fromRaw(kcjg) * Money::fromRaw(kcsl)).rounded(2).raw());
-                    stockSet.num(3, id);
-                    stockSet.done();
-                } else {
-                    stock.reset();
-                }
+        Dataset& xsc = *dm.AQxsc1;
+        const Timing oursScan = measure(opt.reps, opt.scans, [&] {
+            clearLines();
+            pickCodes();
+            SalesEntry::openLines(xsc, benchDh, SalesEntry::Mode::New);
+        }, [&] {
+            for (const std::string& c : codes) {
+                const auto p = SalesEntry::lookupProduct(db, QString::fromStdString(c));
+                SalesEntry::appendLine(xsc, benchDh, SalesEntry::priceLine(*p, member));
+                volatile auto t = SalesEntry::totals(xsc).je.raw();
+                (void)t;
             }
-            lines.reset();
-            khSet.num(1, hd.bcjf.raw()); khSet.num(2, Checkout::amountDue(hd.hjje).raw());
-            khSet.text(3, bm); khSet.text(4, mc);
-            khSet.done();
-            commitLines.text(1, d); commitLines.done();
-            dropLines.text(1, d); dropLines.done();
-            exec(h, "COMMIT");
+        });
+        row("1 scan: lookup, priced line, totals (service)", oursScan, rawScan,
+            "each insert its own commit");
+
+        // The window: the digits typed into the code box (a lookup per keystroke) and Enter.
+        {
+            TFtjxsd1 w(dm, OperatorSession::of(OperatorSession::administratorName(), true, true));
+            w.show();
+            QLineEdit* txm = w.findChild<QLineEdit*>(QStringLiteral("txm"));
+            w.findChild<QLineEdit*>(QStringLiteral("hybm"))->setText(QString::fromStdString(card(1)));
+            const Timing window = measure(opt.reps, opt.scans, [&] { pickCodes(); }, [&] {
+                for (const std::string& c : codes) {
+                    QTest::keyClicks(txm, QString::fromStdString(c));
+                    QTest::keyClick(txm, Qt::Key_Return);
+                }
+            });
+            row("2 scan in the window: 13 keys + Enter", window, rawScan,
+                qPrintable(QStringLiteral("%1 lines shown").arg(xsc.count())));
+            const size_t linesBytes = xsc.memoryUsage();
+            std::printf("   lines dataset of the window: %d rows, %zu bytes (xsglc holds %lld rows)\n",
+                        xsc.count(), linesBytes, count("xsglc"));
+            w.close();
         }
-    });
-    // Making the sale is the same work on both sides; time it alone to take it out.
-    const Timing making = measure(opt.reps, opt.sales20, {}, [&] {
-        for (int i = 0; i < opt.sales20; ++i)
-            makeSale();
-    });
-    const Timing oursOnly{oursSettle.wall - making.wall, oursSettle.cpu - making.cpu};
-    const Timing rawOnly{rawSettle.wall - making.wall, rawSettle.cpu - making.cpu};
-    row("3 settle a 20-line sale (no receipt)", oursOnly, rawOnly, "one transaction each");
+        clearLines();
+
+        // --- 3. settle a 20-line sale ------------------------------------------------------------
+        int serial = 0;
+        QString dh;
+        auto makeSale = [&] {
+            dh = QStringLiteral("XS20250116%1").arg(++serial, 4, 10, QLatin1Char('0'));
+            SalesEntry::openLines(xsc, dh, SalesEntry::Mode::New);
+            Transaction tx(db);
+            for (int i = 0; i < 20; ++i) {
+                const auto p = SalesEntry::lookupProduct(db, QString::fromStdString(code(int(rng() % opt.products))));
+                SalesEntry::appendLine(xsc, dh, SalesEntry::priceLine(*p, member));
+            }
+            tx.commit();
+        };
+        auto header = [&] {
+            const SalesEntry::Totals t = SalesEntry::totals(xsc);
+            SalesEntry::Header hd;
+            hd.dh = dh;
+            hd.rq = QStringLiteral("2025-01-15");
+            hd.zhidan = QStringLiteral("系统管理员");
+            hd.jsr = QStringLiteral("李四");
+            hd.hybm = member.hybm;
+            hd.hymc = member.hymc;
+            hd.hjsl = t.sl;
+            hd.hjje = t.je;
+            hd.bcjf = t.bcjf;
+            return hd;
+        };
+        const Timing oursSettle = measure(opt.reps, opt.sales20, {}, [&] {
+            for (int i = 0; i < opt.sales20; ++i) {
+                makeSale(); // not part of the settlement: counted on both sides alike below
+                const SalesEntry::Header hd = header();
+                Checkout::settle(db, {hd, SalesEntry::Mode::New, Checkout::amountDue(hd.hjje),
+                                      Checkout::amountDue(hd.hjje)},
+                                 today);
+            }
+        });
+        Stmt lines(h, "SELECT txm,ppgg,dw,sl,jg,je,cbjg,cbje,maoli FROM xsglc where dh=? and bj<>'ds' order by id");
+        Stmt head(h, "insert into xsglz (dh,kdrq,rq,zhidan,jsr,hybm,hymc,bcjf,bz,hjsl,hjje,shbj) "
+                     "values(?,'2025-01-15','2025-01-15','系统管理员','李四',?,?,?,'',?,?,'已审核')");
+        Stmt fx(h, "insert into xsfx (dh,rq,txm,ppgg,dw,sl,jg,je,cbjg,cbje,maoli,hybm,hymc,jsr,bz) "
+                   "values(?,'2025-01-15',?,?,?,?,?,?,?,?,?,?,?,'李四','')");
+        Stmt stock(h, "SELECT id,kcsl,kcjg FROM sp where txm=? and ppgg=? and dw=? order by id limit 1");
+        Stmt stockSet(h, "update sp set kcsl=?,kcje=? where id=?");
+        Stmt khSet(h, "update kh set zjf=zjf+?,zxf=zxf+? where id=(SELECT id FROM kh where bm=? and mc=? order by id limit 1)");
+        Stmt commitLines(h, "update xsglc set bj='yz' where dh=? and bj='dz'");
+        Stmt dropLines(h, "delete from xsglc where dh=? and bj='ds'");
+        const Timing rawSettle = measure(opt.reps, opt.sales20, {}, [&] {
+            for (int i = 0; i < opt.sales20; ++i) {
+                makeSale();
+                const SalesEntry::Header hd = header();
+                const std::string d = dh.toStdString(), bm = hd.hybm.toStdString(), mc = hd.hymc.toStdString();
+                exec(h, "BEGIN");
+                head.text(1, d); head.text(2, bm); head.text(3, mc); head.num(4, hd.bcjf.raw());
+                head.num(5, hd.hjsl.raw()); head.num(6, hd.hjje.raw());
+                head.done();
+                lines.text(1, d);
+                while (lines.step()) {
+                    auto t = [&](int c) { return std::string(reinterpret_cast<const char*>(sqlite3_column_text(lines.s, c))); };
+                    const std::string txm = t(0), ppgg = t(1), dw = t(2);
+                    const int64_t sl = sqlite3_column_int64(lines.s, 3);
+                    fx.text(1, d); fx.text(2, txm); fx.text(3, ppgg); fx.text(4, dw);
+                    for (int c = 3; c < 9; ++c)
+                        fx.num(c + 2, sqlite3_column_int64(lines.s, c));
+                    fx.text(11, bm); fx.text(12, mc);
+                    fx.done();
+                    stock.text(1, txm); stock.text(2, ppgg); stock.text(3, dw);
+                    if (stock.step()) {
+                        const int64_t id = sqlite3_column_int64(stock.s, 0);
+                        const int64_t kcsl = sqlite3_column_int64(stock.s, 1) - sl;
+                        const int64_t kcjg = sqlite3_column_int64(stock.s, 2);
+                        stock.reset();
+                        stockSet.num(1, kcsl);
+                        stockSet.num(2, (Money::fromRaw(kcjg) * Money::fromRaw(kcsl)).rounded(2).raw());
+                        stockSet.num(3, id);
+                        stockSet.done();
+                    } else {
+                        stock.reset();
+                    }
+                }
+                lines.reset();
+                khSet.num(1, hd.bcjf.raw()); khSet.num(2, Checkout::amountDue(hd.hjje).raw());
+                khSet.text(3, bm); khSet.text(4, mc);
+                khSet.done();
+                commitLines.text(1, d); commitLines.done();
+                dropLines.text(1, d); dropLines.done();
+                exec(h, "COMMIT");
+            }
+        });
+        // Making the sale is the same work on both sides; time it alone to take it out.
+        const Timing making = measure(opt.reps, opt.sales20, {}, [&] {
+            for (int i = 0; i < opt.sales20; ++i)
+                makeSale();
+        });
+        const Timing oursOnly{oursSettle.wall - making.wall, oursSettle.cpu - making.cpu};
+        const Timing rawOnly{rawSettle.wall - making.wall, rawSettle.cpu - making.cpu};
+        row("3 settle a 20-line sale (no receipt)", oursOnly, rawOnly, "one transaction each");
+
+    }
 
     // --- 4. the document list and the held-order picker on a day of 2,000 documents ----------
     Stmt list(h, "SELECT * FROM xsglz\nwhere rq=?\norder by dh");
@@ -528,16 +533,31 @@ int main(int argc, char** argv) {
     });
     int heldShown = 0;
     {
-        // The picker is opened from the entry window, which is open already.
+        // The picker is opened from the entry window, which is open already. The entry window
+        // makes it at its first 取单 and keeps it: every later F5 at the counter opens it again.
         TFtjxsd1 entry(dm, session);
-        const Timing oursHeld = measure(opt.reps, 1, [&] { dm.AQxsz1->open(todayText); }, [&] {
+        const Timing first = measure(opt.reps, 1, [&] { dm.AQxsz1->open(todayText); }, [&] {
             TFxzxs1 picker(entry, QString(), QString());
             picker.show();
             QCoreApplication::processEvents();
             heldShown = dm.AQxsz1->count();
             picker.reject();
         });
-        row("5 open the held-order picker (all held)", oursHeld, rawHeld,
+        // F5 as the entry window runs it, the dialog's own event loop replaced by showing it and
+        // painting it once.
+        DialogRunner::Scope runner([&](QDialog& d) {
+            d.show();
+            QCoreApplication::processEvents();
+            heldShown = dm.AQxsz1->count();
+            return int(QDialog::Rejected);
+        });
+        entry.openHeldOrders(); // the first, which makes it
+        const Timing again = measure(opt.reps, 1, [&] { dm.AQxsz1->open(todayText); }, [&] {
+            entry.openHeldOrders();
+        });
+        row("5 open the held-order picker again (F5)", again, rawHeld,
+            qPrintable(QStringLiteral("%1 held documents").arg(heldShown)));
+        row("5a its first opening (dialog made)", first, rawHeld,
             qPrintable(QStringLiteral("%1 held documents").arg(heldShown)));
     }
     std::printf("\nVmHWM %ld kB, VmRSS %ld kB\n", statusKb("VmHWM"), statusKb("VmRSS"));

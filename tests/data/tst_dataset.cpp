@@ -5,6 +5,7 @@
 
 #include <QHeaderView>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -338,6 +339,43 @@ private Q_SLOTS:
         view.horizontalHeader()->resizeSection(ds.fieldIndex(QStringLiteral("mc")), 140);
         ds.requery();
         QCOMPARE(view.columnWidth(ds.fieldIndex(QStringLiteral("mc"))), 140);
+    }
+
+    // The row numbers' header is as wide as Qt measures it on a plain table, whatever the
+    // number of rows, the queries before it and the font (each number's size is remembered);
+    // both headers follow the grid's font.
+    void rowNumberHeaderHasQtsWidth() {
+        TestDatabase t;
+        {
+            Transaction tx(t.db());
+            for (int i = 0; i < 1200; ++i)
+                t.db().exec(QStringLiteral("insert into ghs (mc) values(?)"), {QStringLiteral("厂商%1").arg(i)});
+            tx.commit();
+        }
+        Dataset& ds = *t.dm().AQghs1;
+        DatasetView view;
+        QTableView plain;
+        view.setDataset(&ds);
+        plain.setModel(&ds);
+        view.show();
+        plain.show();
+        for (const int pointSize : {0, 17}) {
+            if (pointSize) {
+                QFont f = view.font();
+                f.setPointSize(pointSize);
+                view.setFont(f);
+                plain.setFont(f);
+            }
+            for (const int rows : {0, 9, 10, 99, 100, 150, 1000, 1200, 150}) {
+                ds.open(SqlText(QStringLiteral("select * from ghs")).add(QStringLiteral("where id<=?"), rows));
+                QCOMPARE(ds.count(), rows);
+                QVERIFY2(view.verticalHeader()->sizeHint() == plain.verticalHeader()->sizeHint(),
+                         qPrintable(QStringLiteral("%1 pt, %2 rows").arg(pointSize).arg(rows)));
+            }
+        }
+        QCOMPARE(view.horizontalHeader()->font().pointSize(), 17);
+        QCOMPARE(view.verticalHeader()->font().pointSize(), 17);
+        QVERIFY(view.verticalHeader()->sizeHint().width() > QFontMetrics(view.font()).horizontalAdvance(QStringLiteral("150")));
     }
 
     void cursorWalksTheVisibleRows() {

@@ -17,12 +17,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QDir>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <memory>
@@ -339,6 +341,86 @@ private Q_SLOTS:
         numberFits(list.grid());
         for (const auto& [column, text] : widths)
             QVERIFY2(column >= text + 6, qPrintable(QStringLiteral("%1 < %2").arg(column).arg(text)));
+    }
+
+    // The entry window keeps its held-order picker: each 取单 opens the same dialog, and it
+    // starts as a new one does whatever the last use left (filters, dates, size, widths, the
+    // focus, the current row, the rows themselves).
+    void heldOrderPickerOpensAfreshEachTime() {
+        Counter c;
+        const auto hold = [&](const char* dh, const char* card, const char* name) {
+            c.t.db().exec(QStringLiteral("insert into xsglz (dh,kdrq,rq,hybm,hymc,shbj) "
+                                         "values(?,'2010-05-04','2010-05-04',?,?,'未审核')"),
+                          {QString::fromLatin1(dh), QString::fromLatin1(card), QString::fromUtf8(name)});
+        };
+        hold("XS201005040001", "0", "无卡顾客");
+        hold("XS201005040002", "7", "张三");
+        TFtjxsd1 w(c.t.dm(), admin());
+        w.show();
+        // What a dialog shows: boxes, dates, size, focus, rows, current row, widths, scrolling.
+        const auto state = [](QDialog& d) {
+            auto* grid = d.findChild<DatasetView*>(QStringLiteral("DBGrid1"));
+            const Dataset& z = *grid->dataset();
+            QStringList s{box(d, "Edit1")->text(), box(d, "Edit2")->text(),
+                          d.findChild<QCheckBox*>(QStringLiteral("CheckBox1"))->isChecked() ? "on" : "off"};
+            for (const char* n : {"DateTimePicker1", "DateTimePicker2"})
+                s << d.findChild<QDateEdit*>(QString::fromLatin1(n))->date().toString(Qt::ISODate);
+            s << QStringLiteral("%1x%2").arg(d.width()).arg(d.height())
+              << (d.focusWidget() ? d.focusWidget()->objectName() : QString())
+              << QString::number(grid->horizontalScrollBar()->value());
+            for (int r = 0; r < z.count(); ++r)
+                s << z.text(r, z.fieldIndex(QStringLiteral("dh")));
+            s << QStringLiteral("current %1").arg(z.currentRow());
+            for (const GridColumn& col : grid->gridColumns())
+                s << QString::number(grid->columnWidth(z.fieldIndex(col.field)));
+            return s;
+        };
+        QList<QPointer<QDialog>> dialogs;
+        QList<QStringList> seen;
+        DialogRunner::Scope s([&](QDialog& d) {
+            dialogs << &d;
+            d.show();
+            QCoreApplication::processEvents();
+            seen << state(d);
+            if (dialogs.size() > 1)
+                return int(QDialog::Rejected);
+            // A use that changes everything it can.
+            auto* grid = d.findChild<DatasetView*>(QStringLiteral("DBGrid1"));
+            grid->dataset()->setCurrentRow(1);
+            grid->horizontalHeader()->resizeSection(grid->dataset()->fieldIndex(QStringLiteral("dh")), 300);
+            d.resize(900, 500);
+            grid->setColumnWidth(grid->dataset()->fieldIndex(QStringLiteral("hymc")), 400);
+            grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+            box(d, "Edit1")->setText(QStringLiteral("7"));
+            box(d, "Edit2")->clear();
+            d.findChild<QCheckBox*>(QStringLiteral("CheckBox1"))->setChecked(true);
+            d.findChild<QDateEdit*>(QStringLiteral("DateTimePicker1"))->setDate(QDate(2010, 5, 4));
+            d.findChild<QDateEdit*>(QStringLiteral("DateTimePicker2"))->setDate(QDate(2010, 5, 4));
+            static_cast<TFxzxs1&>(d).query();
+            box(d, "Edit2")->setFocus();
+            seen << state(d);
+            return int(QDialog::Rejected);
+        });
+        QTest::keyClick(&w, Qt::Key_F5);
+        hold("XS201005040003", "0", "无卡顾客"); // held meanwhile at another counter
+        QTest::keyClick(&w, Qt::Key_F5);
+        QCOMPARE(dialogs.size(), 2);
+        QVERIFY(dialogs[0]); // kept by the entry window
+        QCOMPARE(dialogs[1].data(), dialogs[0].data());
+        QVERIFY(!dialogs[0]->isVisible());
+        QCOMPARE(seen.size(), 3);
+        QCOMPARE(seen[1].mid(0, 3), (QStringList{"7", "", "on"}));
+        QVERIFY(seen[1].contains(QStringLiteral("XS201005040002")));
+        QVERIFY(seen[1] != seen[0]);
+        // A new dialog on the same entry window shows the same as the kept one.
+        TFxzxs1 fresh(w, box(w, "hybm")->text(), box(w, "hymc")->text(), &w);
+        fresh.show();
+        QCoreApplication::processEvents();
+        QCOMPARE(seen[2], state(fresh));
+        QVERIFY(seen[2].contains(QStringLiteral("XS201005040003")));
+        QVERIFY(!seen[2].contains(QStringLiteral("XS201005040002"))); // not the walk-in customer
+        QVERIFY(seen[2].contains(QStringLiteral("DBGrid1")));
+        QVERIFY(seen[2].contains(QStringLiteral("current 0")));
     }
 
     // The document query: Enter in the audit choice goes to the number, Enter in 员工 queries.

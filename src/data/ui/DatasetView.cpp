@@ -3,6 +3,7 @@
 #include "data/Dataset.h"
 #include "data/ui/Command.h"
 
+#include <QApplication>
 #include <QBrush>
 #include <QHash>
 #include <QHeaderView>
@@ -83,6 +84,57 @@ private:
     DatasetView* m_view;
 };
 
+// The row numbers at the left. The header's width is the widest of the first and last 100
+// numbers, which Qt measures again (text shaping, a bold font per number) at every query, sort
+// and show. The size of a number's section depends only on the font, the style and the number,
+// so it is measured once per process and remembered; the width comes out the same.
+class RowNumberHeader : public QHeaderView {
+public:
+    explicit RowNumberHeader(DatasetView* view) : QHeaderView(Qt::Vertical, view) {}
+
+    QSize sizeHint() const override {
+        Memo& m = memo();
+        const QString fontKey = font().key();
+        if (m.style != style() || m.font != fontKey || m.sizes.size() > 20000) {
+            m.sizes.clear();
+            m.style = style();
+            m.font = fontKey;
+        }
+        m_current = true;
+        const QSize size = QHeaderView::sizeHint();
+        m_current = false;
+        return size;
+    }
+
+protected:
+    QSize sectionSizeFromContents(int logical) const override {
+        // Only while sizeHint holds the memo to this header's font and style.
+        if (!m_current || !model())
+            return QHeaderView::sectionSizeFromContents(logical);
+        ensurePolished();
+        const QString text = model()->headerData(logical, orientation()).toString();
+        Memo& m = memo();
+        const auto it = m.sizes.constFind(text);
+        if (it != m.sizes.constEnd())
+            return *it;
+        const QSize size = QHeaderView::sectionSizeFromContents(logical);
+        m.sizes.insert(text, size);
+        return size;
+    }
+
+private:
+    struct Memo {
+        const QStyle* style = nullptr;
+        QString font; // QFont::key()
+        QHash<QString, QSize> sizes;
+    };
+    static Memo& memo() {
+        static Memo m;
+        return m;
+    }
+    mutable bool m_current = false;
+};
+
 // Column titles over no rows: what a grid shows while its dataset has no columns.
 class TitleModel : public QAbstractTableModel {
 public:
@@ -127,6 +179,10 @@ DatasetView::DatasetView(QWidget* parent) : QTableView(parent) {
     setWordWrap(false);
     setItemDelegate(new ColumnBackgroundDelegate(this));
     setHorizontalHeader(new GridHeader(this));
+    auto* rows = new RowNumberHeader(this);
+    rows->setSectionsClickable(true); // as the table's own row header
+    rows->setHighlightSections(true);
+    setVerticalHeader(rows);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     verticalHeader()->setMinimumWidth(24);
     horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
@@ -275,6 +331,16 @@ void DatasetView::setColumns(const QList<GridColumn>& columns) {
     scheduleFit();
 }
 
+void DatasetView::resetColumnWidths() {
+    m_widths.clear();
+    m_fitted.clear();
+    m_fitPending = true;
+    if (m_titles && model() == m_titles)
+        applyTitles();
+    else
+        applyColumns(false);
+}
+
 void DatasetView::scheduleFit(bool shown) {
     // Queued: a window shown runs its first query after its children got their show events,
     // and a caller setting the dataset then the columns is not done before it returns.
@@ -412,6 +478,17 @@ void DatasetView::showEvent(QShowEvent* event) {
     QTableView::showEvent(event);
     if (m_fitPending)
         scheduleFit(true);
+}
+
+void DatasetView::changeEvent(QEvent* event) {
+    QTableView::changeEvent(event);
+    // With both headers replaced, Qt passes a new font of the grid on to only one of them.
+    if (event->type() == QEvent::FontChange)
+        for (QHeaderView* h : {horizontalHeader(), verticalHeader()}) {
+            const QFont f = font().resolve(QApplication::font(h));
+            if (h->font() != f)
+                h->setFont(f);
+        }
 }
 
 void DatasetView::keyPressEvent(QKeyEvent* event) {

@@ -57,6 +57,10 @@ public:
     // id); listed fields the query lacks are skipped. Without a list every field but the id is
     // shown in the query's order. Kept across queries.
     void setColumns(const QList<GridColumn>& columns);
+    // Back to the widths a new grid with these columns starts with: the widths the person set
+    // and those fitted to earlier rows are forgotten (the next query fits again). For a window
+    // that is kept and opened again.
+    void resetColumnWidths();
     // The grid's columns as shown: the list above, or the query's fields. Captions are filled in.
     QList<GridColumn> gridColumns() const;
     // The title shown over a column (the model's section): the grid's own caption for its field,
@@ -84,6 +88,7 @@ Q_SIGNALS:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     // Orders, hides and sizes the sections. Widths are fitted to the rows only with `fit`: a

@@ -559,8 +559,13 @@ Receipt TFtjxsd1::receipt() const {
 }
 
 void TFtjxsd1::openHeldOrders() {
-    TFxzxs1 picker(*this, m_hybm->text(), m_hymc->text(), this);
-    DialogRunner::exec(picker);
+    if (m_heldOrders)
+        m_heldOrders->prepare(m_hybm->text(), m_hymc->text());
+    else
+        m_heldOrders = new TFxzxs1(*this, m_hybm->text(), m_hymc->text(), this);
+    DialogRunner::exec(*m_heldOrders);
+    // Hidden again whatever ended the run, so that the next opening shows it afresh.
+    m_heldOrders->hide();
 }
 
 void TFtjxsd1::loadHeld(const QString& dh) {

@@ -20,6 +20,7 @@ class QPushButton;
 class QToolButton;
 class TDM1;
 class TFsp3;
+class TFxzxs1;
 
 // 新增销售出库单 / 修改销售出库单: the counter. The operator picks the salesperson and the customer,
 // scans codes (a scan is the digits and Enter, and adds the line), adjusts lines, holds the
@@ -99,6 +100,7 @@ private:
     bool m_closing = false;
     bool m_checkingMember = false;
     QPointer<TFsp3> m_picker;
+    TFxzxs1* m_heldOrders = nullptr; // made at the first 取单, kept for the next (a child)
     QHash<int, QPushButton*> m_keys; // F5 .. F12 -> their buttons
 
     QLineEdit *m_dhBox, *m_jsr, *m_hybm, *m_hymc, *m_ztbj, *m_dj, *m_zk, *m_bcjf, *m_dhdz,

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 TFxzxs1::TFxzxs1(TFtjxsd1& entry, const QString& card, const QString& name, QWidget* parent)
@@ -37,10 +38,10 @@ TFxzxs1::TFxzxs1(TFtjxsd1& entry, const QString& card, const QString& name, QWid
                         {QStringLiteral("jsr"), QString(), true, std::nullopt, 80}});
     connect(m_grid, &DatasetView::rowChosen, this, &TFxzxs1::choose);
 
-    m_card = new QLineEdit(card, this);
+    m_card = new QLineEdit(this);
     m_card->setObjectName(QStringLiteral("Edit1"));
     m_card->setToolTip(QStringLiteral("会员卡号"));
-    m_name = new QLineEdit(name, this);
+    m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("Edit2"));
     m_name->setToolTip(QStringLiteral("会员姓名"));
     m_dates = new QCheckBox(QStringLiteral("日期"), this);
@@ -53,8 +54,6 @@ TFxzxs1::TFxzxs1(TFtjxsd1& entry, const QString& card, const QString& name, QWid
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         d->setCalendarPopup(true);
     }
-    m_to->setDate(Clock::today());
-    m_from->setDate(Clock::today().addMonths(-1));
     connect(m_from, &QDateEdit::dateChanged, this, [this](const QDate& d) {
         if (d > m_to->date())
             m_to->setDate(d);
@@ -87,12 +86,26 @@ TFxzxs1::TFxzxs1(TFtjxsd1& entry, const QString& card, const QString& name, QWid
     setTabOrder(m_card, m_name);
     Keyboard* k = Keyboard::install(this, nullptr, guan);
     k->setEnterButton(m_name, cha);
+    prepare(card, name);
+}
+
+void TFxzxs1::prepare(const QString& card, const QString& name) {
+    resize(732, 420);
+    m_card->setText(card);
+    m_name->setText(name);
+    m_dates->setChecked(false);
+    m_to->setDate(Clock::today());
+    m_from->setDate(Clock::today().addMonths(-1));
+    m_grid->resetColumnWidths();
+    m_grid->horizontalScrollBar()->setValue(0);
+    m_grid->setFocus();
+    m_queryOnShow = true;
 }
 
 void TFxzxs1::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
+    if (m_queryOnShow) {
+        m_queryOnShow = false;
         query();
     }
 }

@@ -9,11 +9,17 @@ class QLineEdit;
 class TFtjxsd1;
 
 // 选择挂单（未审销售单）: lists the held sales documents, filtered by card, name and dates, and
-// loads the chosen one into the entry window. Modal, made for one use.
+// loads the chosen one into the entry window. Modal. The entry window keeps one and opens it
+// again and again (a cashier opens it many times a day): each opening starts as a new one would.
 class TFxzxs1 : public QDialog {
     Q_OBJECT
 public:
     TFxzxs1(TFtjxsd1& entry, const QString& card, const QString& name, QWidget* parent = nullptr);
+
+    // Readies the next opening as a new dialog would start: the member boxes hold `card` and
+    // `name`, the dates are off and back to the last month, the grid has its designed widths
+    // and the focus, and the held documents are read again when the dialog is shown.
+    void prepare(const QString& card, const QString& name);
 
     void query();  // 查询
     void choose(); // 选择
@@ -27,5 +33,5 @@ private:
     QCheckBox* m_dates;
     QDateEdit *m_from, *m_to;
     DatasetView* m_grid;
-    bool m_shown = false;
+    bool m_queryOnShow = true;
 };
