@@ -1,5 +1,6 @@
 #include "data/ui/GuardedApplication.h"
 
+#include "data/Database.h"
 #include "data/ErrorMessage.h"
 #include "data/ui/Messages.h"
 
