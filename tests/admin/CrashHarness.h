@@ -23,6 +23,7 @@
 #include <QStringList>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <random>
@@ -380,10 +381,17 @@ inline Figures run(const QString& program, const QString& folder, Mode mode, int
         driver.setProcessChannelMode(QProcess::SeparateChannels);
         driver.start(program, {QStringLiteral("--crash-driver"), folder, modeName(mode),
                                QString::number(rng())});
+        bool started = driver.waitForStarted(10000) && waitForLine(driver, "ready", 120000);
         // The first driver runs until its first commit before the kill is timed, so the file
-        // holds work however slow the build (sanitizers); the later kills land anywhere.
-        if (!driver.waitForStarted(10000) ||
-            !waitForLine(driver, i == 0 ? "committed" : "ready", 120000)) {
+        // holds work however slow the build (sanitizers); that first operation's time widens
+        // the kills' range where it is longer, so they still land inside the writes.
+        if (started && i == 0) {
+            QElapsedTimer operation;
+            operation.start();
+            started = waitForLine(driver, "committed", 120000);
+            maxDelayMs = std::max(maxDelayMs, 2 * int(operation.elapsed()));
+        }
+        if (!started) {
             note(f, f.openFailures,
                  QStringLiteral("kill %1: the driver did not start or commit: %2")
                      .arg(i)
