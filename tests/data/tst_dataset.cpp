@@ -342,7 +342,7 @@ private Q_SLOTS:
     }
 
     // The row numbers' header is as wide as Qt measures it on a plain table, whatever the
-    // number of rows, the queries before it and the font (each number's size is remembered);
+    // number of rows, the queries before it and the font (each section's size is remembered);
     // both headers follow the grid's font.
     void rowNumberHeaderHasQtsWidth() {
         TestDatabase t;

@@ -53,10 +53,55 @@ private:
     DatasetView* m_view;
 };
 
+// Sizes of header sections, measured once per process. Qt measures every section again (text
+// shaping in a bold font made for each) whenever a query, a sort or a show drops the header's
+// size hint: for the row numbers that is the first and last 100 numbers, at every opening of a
+// list. A section's size depends only on the style, the header's font and what the section
+// shows, so the size is remembered under that and comes out the same.
+class SectionSizes {
+public:
+    // Used only between these two: the remembered sizes belong to `header`'s style and font.
+    void begin(const QHeaderView& header) {
+        const QString fontKey = header.font().key();
+        if (m_style != header.style() || m_font != fontKey || m_sizes.size() > 20000) {
+            m_sizes.clear();
+            m_style = header.style();
+            m_font = fontKey;
+        }
+        m_active = true;
+    }
+    void end() { m_active = false; }
+    bool active() const { return m_active; }
+
+    template <typename Measure> QSize size(const QString& key, Measure measure) {
+        const auto it = m_sizes.constFind(key);
+        if (it != m_sizes.constEnd())
+            return *it;
+        const QSize size = measure();
+        m_sizes.insert(key, size);
+        return size;
+    }
+
+private:
+    const QStyle* m_style = nullptr;
+    QString m_font; // QFont::key()
+    QHash<QString, QSize> m_sizes;
+    bool m_active = false;
+};
+
 // The horizontal header, titled with the grid's own captions rather than the shared dataset's.
 class GridHeader : public QHeaderView {
 public:
     explicit GridHeader(DatasetView* view) : QHeaderView(Qt::Horizontal, view), m_view(view) {}
+
+    QSize sizeHint() const override {
+        ensurePolished(); // the style's polish may set the font
+        SectionSizes& sizes = memo();
+        sizes.begin(*this);
+        const QSize size = QHeaderView::sizeHint();
+        sizes.end();
+        return size;
+    }
 
 protected:
     void initStyleOptionForIndex(QStyleOptionHeader* option, int logical) const override {
@@ -64,6 +109,20 @@ protected:
         option->text = m_view->title(logical);
     }
     QSize sectionSizeFromContents(int logical) const override {
+        SectionSizes& sizes = memo();
+        if (!sizes.active() || !model() || isSortIndicatorShown())
+            return measure(logical);
+        // The model's title, the grid's own and the title's font are all a section's size needs.
+        QString key = model()->headerData(logical, orientation()).toString() + u'\x1f' +
+                      m_view->title(logical);
+        if (const QVariant v = model()->headerData(logical, orientation(), Qt::FontRole);
+            v.canConvert<QFont>())
+            key += u'\x1f' + v.value<QFont>().key();
+        return sizes.size(key, [&] { return measure(logical); });
+    }
+
+private:
+    QSize measure(int logical) const {
         QSize size = QHeaderView::sectionSizeFromContents(logical);
         const QString shown = m_view->title(logical);
         if (!model())
@@ -79,60 +138,42 @@ protected:
         }
         return size;
     }
+    static SectionSizes& memo() {
+        static SectionSizes m;
+        return m;
+    }
 
-private:
     DatasetView* m_view;
 };
 
-// The row numbers at the left. The header's width is the widest of the first and last 100
-// numbers, which Qt measures again (text shaping, a bold font per number) at every query, sort
-// and show. The size of a number's section depends only on the font, the style and the number,
-// so it is measured once per process and remembered; the width comes out the same.
+// The row numbers at the left: the header's width is the widest number's section.
 class RowNumberHeader : public QHeaderView {
 public:
     explicit RowNumberHeader(DatasetView* view) : QHeaderView(Qt::Vertical, view) {}
 
     QSize sizeHint() const override {
-        Memo& m = memo();
-        const QString fontKey = font().key();
-        if (m.style != style() || m.font != fontKey || m.sizes.size() > 20000) {
-            m.sizes.clear();
-            m.style = style();
-            m.font = fontKey;
-        }
-        m_current = true;
+        ensurePolished(); // the style's polish may set the font
+        SectionSizes& sizes = memo();
+        sizes.begin(*this);
         const QSize size = QHeaderView::sizeHint();
-        m_current = false;
+        sizes.end();
         return size;
     }
 
 protected:
     QSize sectionSizeFromContents(int logical) const override {
-        // Only while sizeHint holds the memo to this header's font and style.
-        if (!m_current || !model())
+        SectionSizes& sizes = memo();
+        if (!sizes.active() || !model())
             return QHeaderView::sectionSizeFromContents(logical);
-        ensurePolished();
-        const QString text = model()->headerData(logical, orientation()).toString();
-        Memo& m = memo();
-        const auto it = m.sizes.constFind(text);
-        if (it != m.sizes.constEnd())
-            return *it;
-        const QSize size = QHeaderView::sectionSizeFromContents(logical);
-        m.sizes.insert(text, size);
-        return size;
+        return sizes.size(model()->headerData(logical, orientation()).toString(),
+                          [&] { return QHeaderView::sectionSizeFromContents(logical); });
     }
 
 private:
-    struct Memo {
-        const QStyle* style = nullptr;
-        QString font; // QFont::key()
-        QHash<QString, QSize> sizes;
-    };
-    static Memo& memo() {
-        static Memo m;
+    static SectionSizes& memo() {
+        static SectionSizes m;
         return m;
     }
-    mutable bool m_current = false;
 };
 
 // Column titles over no rows: what a grid shows while its dataset has no columns.
