@@ -65,6 +65,35 @@ namespace {
 // that neither is felt, large enough that a scroll bar dragged down reads few pages.
 constexpr int FirstPage = 200;
 constexpr int NextPage = 1000;
+
+// The list's text without its last line "order by id", to select its rows in another order.
+QString unorderedText(const SqlText& sql) {
+    QStringList lines = sql.lines();
+    lines.removeLast();
+    return lines.join(u'\n');
+}
+
+// The pinyin rank of each distinct text, from 1 up (NULL, ranked 0 by the callers, comes below
+// every text); texts the collator finds equal share a rank.
+std::vector<int> pinyinRanks(const std::vector<std::string_view>& texts) {
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(texts.size());
+    for (const std::string_view t : texts)
+        keys.push_back(PinyinOrder::sortKey(t));
+    std::vector<int> byKey(texts.size());
+    for (size_t k = 0; k < byKey.size(); ++k)
+        byKey[k] = int(k);
+    std::sort(byKey.begin(), byKey.end(),
+              [&](int a, int b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; });
+    std::vector<int> rank(texts.size());
+    int r = 0;
+    for (size_t k = 0; k < byKey.size(); ++k) {
+        if (k == 0 || keys[size_t(byKey[k - 1])].compare(keys[size_t(byKey[k])]) < 0)
+            ++r;
+        rank[size_t(byKey[k])] = r;
+    }
+    return rank;
+}
 } // namespace
 
 bool Dataset::pagedText() const {
@@ -74,9 +103,7 @@ bool Dataset::pagedText() const {
 }
 
 QString Dataset::pageText(bool first) const {
-    QStringList base = m_sql.lines();
-    base.removeLast(); // "order by id"
-    const QString from = QStringLiteral("SELECT * FROM (\n%1\n)").arg(base.join(u'\n'));
+    const QString from = QStringLiteral("SELECT * FROM (\n%1\n)").arg(unorderedText(m_sql));
     if (m_pageSortField.isEmpty())
         return from + QStringLiteral(" WHERE id>? ORDER BY id LIMIT ?");
     const QString key = QLatin1Char('"') +
@@ -125,11 +152,9 @@ void Dataset::notePageEnd(int lastPhys) {
 }
 
 void Dataset::readTextSortKeys(const QString& field) {
-    QStringList base = m_sql.lines();
-    base.removeLast(); // "order by id"
     const QString text =
         QStringLiteral("SELECT id, \"%1\" FROM (\n%2\n)")
-            .arg(QString(field).replace(u'"', QStringLiteral("\"\"")), base.join(u'\n'));
+            .arg(QString(field).replace(u'"', QStringLiteral("\"\"")), unorderedText(m_sql));
     const CachedStatement stmt(m_db, text);
     sqlite3_stmt* const st = stmt.get();
     if (!st)
@@ -157,23 +182,15 @@ void Dataset::readTextSortKeys(const QString& field) {
     }
     if (rc != SQLITE_DONE)
         throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db.handle())));
-    // Rank 0 is NULL; texts the collator finds equal share a rank.
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(texts.size());
-    for (const std::string& t : texts)
-        keys.push_back(PinyinOrder::sortKey(t));
-    std::vector<int64_t> byKey(keys.size());
-    for (size_t k = 0; k < byKey.size(); ++k)
-        byKey[k] = int64_t(k);
-    std::sort(byKey.begin(), byKey.end(), [&](int64_t a, int64_t b) {
-        return keys[size_t(a)].compare(keys[size_t(b)]) < 0;
-    });
-    std::vector<int64_t> rankOf(keys.size() + 1, 0);
+    // Rank 0 is NULL.
+    std::vector<int64_t> rankOf(texts.size() + 1, 0);
     int64_t rank = 0;
-    for (size_t k = 0; k < byKey.size(); ++k) {
-        if (k == 0 || keys[size_t(byKey[k - 1])].compare(keys[size_t(byKey[k])]) < 0)
-            ++rank;
-        rankOf[size_t(byKey[k]) + 1] = rank;
+    {
+        const std::vector<int> ranks = pinyinRanks({texts.begin(), texts.end()});
+        for (size_t k = 0; k < ranks.size(); ++k) {
+            rankOf[k + 1] = ranks[k];
+            rank = std::max(rank, int64_t(ranks[k]));
+        }
     }
     // Equal texts keep the query's order, by id: the rows in id order (a date range comes in
     // date order), then placed by rank, a counting sort that keeps that order.
@@ -214,9 +231,8 @@ void Dataset::orderPageIds() {
 }
 
 void Dataset::readIdPages(int rows, std::vector<int>& added) {
-    QStringList base = m_sql.lines();
-    base.removeLast(); // "order by id"
-    const QString from = QStringLiteral("SELECT * FROM (\n%1\n) WHERE id IN (").arg(base.join(u'\n'));
+    const QString from =
+        QStringLiteral("SELECT * FROM (\n%1\n) WHERE id IN (").arg(unorderedText(m_sql));
     // Pages of at most a thousand ids: the same few statement texts, well within the engine's
     // limit of bound values.
     constexpr size_t Chunk = 1000;
@@ -1073,7 +1089,6 @@ void Dataset::applySort() {
             // thousand distinct texts (product names, members): each distinct text is keyed and
             // ranked once, then the rows are placed by rank, keeping the query's order among
             // equal texts. NULL ranks below every text.
-            const QCollator& collator = PinyinOrder::collator();
             std::unordered_map<std::string_view, int> distinctOf;
             std::vector<std::string_view> distinct;
             std::vector<int> rowDistinct(live.size(), -1);
@@ -1087,25 +1102,10 @@ void Dataset::applySort() {
                     distinct.push_back(text);
                 rowDistinct[i] = it->second;
             }
-            std::vector<QCollatorSortKey> keys;
-            keys.reserve(distinct.size());
-            for (const std::string_view text : distinct)
-                keys.push_back(collator.sortKey(
-                    QString::fromUtf8(text.data(), qsizetype(text.size()))));
-            std::vector<int> byKey(distinct.size());
-            for (size_t k = 0; k < byKey.size(); ++k)
-                byKey[k] = int(k);
-            std::sort(byKey.begin(), byKey.end(),
-                      [&](int a, int b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; });
-            // Rank 0 is NULL; texts the collator finds equal share a rank.
-            std::vector<int> rankOf(distinct.size());
-            int ranks = 1;
-            for (size_t k = 0; k < byKey.size(); ++k) {
-                if (k > 0 && keys[size_t(byKey[k - 1])].compare(keys[size_t(byKey[k])]) < 0)
-                    ++ranks;
-                rankOf[size_t(byKey[k])] = ranks;
-            }
-            ++ranks;
+            // Rank 0 is NULL; `ranks` counts the ranks, NULL's included.
+            const std::vector<int> rankOf = pinyinRanks(distinct);
+            const int ranks =
+                1 + (rankOf.empty() ? 0 : *std::max_element(rankOf.begin(), rankOf.end()));
             // Counting sort by rank: stable, and linear in the rows.
             std::vector<int> start(size_t(ranks) + 1, 0);
             auto rankAt = [&](size_t i) {

@@ -89,10 +89,11 @@ private:
     bool m_active = false;
 };
 
-// The horizontal header, titled with the grid's own captions rather than the shared dataset's.
-class GridHeader : public QHeaderView {
+// A header whose size hint measures each section through memo(), the remembered sizes of its
+// kind of header.
+class MeasuredHeader : public QHeaderView {
 public:
-    explicit GridHeader(DatasetView* view) : QHeaderView(Qt::Horizontal, view), m_view(view) {}
+    using QHeaderView::QHeaderView;
 
     QSize sizeHint() const override {
         ensurePolished(); // the style's polish may set the font
@@ -102,6 +103,15 @@ public:
         sizes.end();
         return size;
     }
+
+protected:
+    virtual SectionSizes& memo() const = 0;
+};
+
+// The horizontal header, titled with the grid's own captions rather than the shared dataset's.
+class GridHeader : public MeasuredHeader {
+public:
+    explicit GridHeader(DatasetView* view) : MeasuredHeader(Qt::Horizontal, view), m_view(view) {}
 
 protected:
     void initStyleOptionForIndex(QStyleOptionHeader* option, int logical) const override {
@@ -138,7 +148,7 @@ private:
         }
         return size;
     }
-    static SectionSizes& memo() {
+    SectionSizes& memo() const override {
         static SectionSizes m;
         return m;
     }
@@ -147,18 +157,9 @@ private:
 };
 
 // The row numbers at the left: the header's width is the widest number's section.
-class RowNumberHeader : public QHeaderView {
+class RowNumberHeader : public MeasuredHeader {
 public:
-    explicit RowNumberHeader(DatasetView* view) : QHeaderView(Qt::Vertical, view) {}
-
-    QSize sizeHint() const override {
-        ensurePolished(); // the style's polish may set the font
-        SectionSizes& sizes = memo();
-        sizes.begin(*this);
-        const QSize size = QHeaderView::sizeHint();
-        sizes.end();
-        return size;
-    }
+    explicit RowNumberHeader(DatasetView* view) : MeasuredHeader(Qt::Vertical, view) {}
 
 protected:
     QSize sectionSizeFromContents(int logical) const override {
@@ -170,7 +171,7 @@ protected:
     }
 
 private:
-    static SectionSizes& memo() {
+    SectionSizes& memo() const override {
         static SectionSizes m;
         return m;
     }
