@@ -2,7 +2,8 @@
 // 1,000 times, and checks the file after every kill (see tests/admin/CrashHarness.h). The same
 // executable is the writer when started with --crash-driver.
 //
-//   build-bench/bin/crash-harness [--kills N] [--seed S] [--delay MS] [--mode checkout|import|compact]
+//   build-bench/bin/crash-harness [--kills N] [--seed S] [--delay MS] [--mode
+//   checkout|import|compact]
 //
 // --delay: the longest a writer runs before its kill (default: 250 ms for checkouts, 60 for
 // imports, 150 for compactions).
@@ -44,7 +45,8 @@ int main(int argc, char** argv) {
         }
     }
     if (modes.isEmpty()) {
-        modes << CrashHarness::Mode::Checkout << CrashHarness::Mode::Import << CrashHarness::Mode::Compact;
+        modes << CrashHarness::Mode::Checkout << CrashHarness::Mode::Import
+              << CrashHarness::Mode::Compact;
     }
 
     std::printf("%-10s %7s %9s %9s %6s %10s %11s %7s %9s\n", "writer", "kills", "in-write",
@@ -55,8 +57,8 @@ int main(int argc, char** argv) {
         QTemporaryDir dir;
         QElapsedTimer timer;
         timer.start();
-        const CrashHarness::Figures f = CrashHarness::run(app.applicationFilePath(), dir.path(), mode,
-                                                          n, seed + quint32(mode), delay);
+        const CrashHarness::Figures f = CrashHarness::run(app.applicationFilePath(), dir.path(),
+                                                          mode, n, seed + quint32(mode), delay);
         std::printf("%-10s %7d %9d %9d %6d %10d %11d %7d %9.1f\n",
                     qPrintable(CrashHarness::modeName(mode)), f.kills, f.hotJournals, f.leftCopies,
                     f.kills - f.openFailures, f.integrityErrors, f.halfPosted, f.otherViolations,

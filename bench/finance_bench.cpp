@@ -76,9 +76,9 @@ int stepAll(sqlite3_stmt* st) {
     return rows;
 }
 
-const char* const Suppliers[] = {"东方纸业有限公司", "西山文具批发部", "O'Brien 五金",
-                                 "华联日用品", "百分之10%商行", "康达食品厂", "金龙粮油",
-                                 "新世纪电器", "晨光办公", "海天调味品"};
+const char* const Suppliers[] = {"东方纸业有限公司", "西山文具批发部", "O'Brien 五金", "华联日用品",
+                                 "百分之10%商行",    "康达食品厂",     "金龙粮油",     "新世纪电器",
+                                 "晨光办公",         "海天调味品"};
 const char* const Staff[] = {"李会计", "张出纳", "王经理", "赵采购"};
 
 void generate(Database& db, int rows, int payments) {
@@ -86,8 +86,7 @@ void generate(Database& db, int rows, int payments) {
     std::mt19937 rng(12345);
     Transaction tx(db);
     sqlite3_stmt* ins = nullptr;
-    check(sqlite3_prepare_v2(h,
-                             "insert into yffx (dh,kdrq,rq,ghs,qk,jsr,bz) values(?,?,?,?,?,?,?)",
+    check(sqlite3_prepare_v2(h, "insert into yffx (dh,kdrq,rq,ghs,qk,jsr,bz) values(?,?,?,?,?,?,?)",
                              -1, &ins, nullptr),
           SQLITE_OK, h);
     const QDate start(2020, 1, 1);
@@ -97,7 +96,8 @@ void generate(Database& db, int rows, int payments) {
                                 QStringLiteral("%1").arg(i % 60 + 1, 4, 10, QLatin1Char('0')))
                                    .toStdString();
         const std::string d = day.toString(QStringLiteral("yyyy-MM-dd")).toStdString();
-        const std::string supplier = std::string(Suppliers[rng() % 10]) + std::to_string(rng() % 500);
+        const std::string supplier =
+            std::string(Suppliers[rng() % 10]) + std::to_string(rng() % 500);
         sqlite3_bind_text(ins, 1, dh.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(ins, 2, d.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(ins, 3, d.c_str(), -1, SQLITE_TRANSIENT);
@@ -109,8 +109,7 @@ void generate(Database& db, int rows, int payments) {
         sqlite3_reset(ins);
     }
     sqlite3_finalize(ins);
-    check(sqlite3_prepare_v2(h,
-                             "insert into fkfx (shbj,rq,dh,ghs,je,jsr,bz) values(?,?,?,?,?,?,?)",
+    check(sqlite3_prepare_v2(h, "insert into fkfx (shbj,rq,dh,ghs,je,jsr,bz) values(?,?,?,?,?,?,?)",
                              -1, &ins, nullptr),
           SQLITE_OK, h);
     for (int i = 0; i < payments; ++i) {
@@ -119,7 +118,8 @@ void generate(Database& db, int rows, int payments) {
         const std::string dh = ("YF" + start.addDays(i / 60).toString(QStringLiteral("yyyyMMdd")) +
                                 QStringLiteral("%1").arg(i % 60 + 1, 4, 10, QLatin1Char('0')))
                                    .toStdString();
-        const std::string supplier = std::string(Suppliers[rng() % 10]) + std::to_string(rng() % 500);
+        const std::string supplier =
+            std::string(Suppliers[rng() % 10]) + std::to_string(rng() % 500);
         sqlite3_bind_text(ins, 1, i % 10 == 0 ? "未审核" : "已审核", -1, SQLITE_STATIC);
         sqlite3_bind_text(ins, 2, d.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(ins, 3, dh.c_str(), -1, SQLITE_TRANSIENT);
@@ -212,7 +212,7 @@ int main(int argc, char** argv) {
     {
         Row r{"3 counterparty search (6 texts)", {}, {}, {}, {}};
         const QStringList texts{QStringLiteral("东方"), QStringLiteral("O'Brien"),
-                                QStringLiteral("10%"), QStringLiteral("商行1"),
+                                QStringLiteral("10%"),  QStringLiteral("商行1"),
                                 QStringLiteral("电器"), QStringLiteral("不存在")};
         const char* sql = "SELECT * FROM yffx\nwhere ghs like ?\norder by id";
         for (int i = 0; i <= reps; ++i) {
@@ -258,8 +258,9 @@ int main(int argc, char** argv) {
             return std::fprintf(stderr, "too few bills\n"), 1;
         dm.AQfkfx1->open(Finance::todaysSettlements(Finance::Side::Suppliers));
         sqlite3_stmt *ins = nullptr, *find = nullptr, *upd = nullptr;
-        check(sqlite3_prepare_v2(h, "insert into fkfx (shbj,rq,ghs,dh,je,jsr,bz) values(?,?,?,?,?,?,?)",
-                                 -1, &ins, nullptr),
+        check(sqlite3_prepare_v2(
+                  h, "insert into fkfx (shbj,rq,ghs,dh,je,jsr,bz) values(?,?,?,?,?,?,?)", -1, &ins,
+                  nullptr),
               SQLITE_OK, h);
         check(sqlite3_prepare_v2(h, "SELECT id,qk FROM yffx where dh=?", -1, &find, nullptr),
               SQLITE_OK, h);
@@ -284,7 +285,8 @@ int main(int argc, char** argv) {
                 for (int b = 0; b < applied; ++b) {
                     const std::string dh = bills[b * 2 + 1][0].toString().toStdString();
                     const std::string ghs = bills[b * 2 + 1][1].toString().toStdString();
-                    check(sqlite3_exec(h, "SAVEPOINT raw", nullptr, nullptr, nullptr), SQLITE_OK, h);
+                    check(sqlite3_exec(h, "SAVEPOINT raw", nullptr, nullptr, nullptr), SQLITE_OK,
+                          h);
                     sqlite3_bind_text(ins, 1, "已审核", -1, SQLITE_STATIC);
                     sqlite3_bind_text(ins, 2, today.c_str(), -1, SQLITE_STATIC);
                     sqlite3_bind_text(ins, 3, ghs.c_str(), -1, SQLITE_STATIC);

@@ -46,11 +46,14 @@ struct Product {
 };
 
 std::vector<Product> makeProducts(int count) {
-    const std::vector<const char*> brands{"康师傅", "统一", "蒙牛", "伊利", "农夫山泉", "可口可乐", "三只松鼠", "海天"};
-    const std::vector<const char*> nouns{"方便面", "纯牛奶", "矿泉水", "可乐", "坚果", "薯片", "酱油", "洗衣液"};
+    const std::vector<const char*> brands{"康师傅",   "统一",     "蒙牛",     "伊利",
+                                          "农夫山泉", "可口可乐", "三只松鼠", "海天"};
+    const std::vector<const char*> nouns{"方便面", "纯牛奶", "矿泉水", "可乐",
+                                         "坚果",   "薯片",   "酱油",   "洗衣液"};
     const std::vector<const char*> specs{"120g", "5连包", "500ml", "1.5L", "2kg", "330ml×24"};
     const std::vector<const char*> units{"袋", "桶", "瓶", "盒", "箱", "包"};
-    const std::vector<const char*> categories{"方便食品", "乳品饮料", "休闲零食", "粮油调味", "日用百货"};
+    const std::vector<const char*> categories{"方便食品", "乳品饮料", "休闲零食", "粮油调味",
+                                              "日用百货"};
     std::mt19937_64 gen(20240501);
     auto pick = [&](const std::vector<const char*>& v) {
         return v[std::uniform_int_distribution<size_t>(0, v.size() - 1)(gen)];
@@ -63,7 +66,8 @@ std::vector<Product> makeProducts(int count) {
         for (int k = 0; k < 11; ++k)
             code += char('0' + digit(gen));
         const int price = fen(gen);
-        out.push_back({pick(categories), code, std::string(pick(brands)) + pick(nouns) + pick(specs), pick(units),
+        out.push_back({pick(categories), code,
+                       std::string(pick(brands)) + pick(nouns) + pick(specs), pick(units),
                        price / 100.0, price * 13 / 1000 / 10.0, double(qty(gen))});
     }
     return out;
@@ -76,7 +80,8 @@ bool writeSheet(const QString& path, const std::vector<Product>& products) {
     lxw_worksheet* sheet = workbook_add_worksheet(book, "Sheet1");
     const auto* lay = SpreadsheetImport::layout(QStringLiteral("sp"));
     for (int c = 0; c < lay->columns.size(); ++c)
-        worksheet_write_string(sheet, 0, lxw_col_t(c), lay->columns[c].caption.toUtf8().constData(), nullptr);
+        worksheet_write_string(sheet, 0, lxw_col_t(c), lay->columns[c].caption.toUtf8().constData(),
+                               nullptr);
     lxw_row_t r = 1;
     for (const Product& p : products) {
         worksheet_write_string(sheet, r, 0, p.lb.c_str(), nullptr);
@@ -113,10 +118,11 @@ Times rawInsert(const std::vector<Product>& products) {
     const double c0 = cpuMs();
     sqlite3_exec(h, "begin", nullptr, nullptr, nullptr);
     sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(h,
-                       "insert into sp (lb,txm,ppgg,dw,jj,xj,kcsl,kcjg,kcje,slt,jet,jfjs,ms,bz,ztbj) "
-                       "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                       -1, &s, nullptr);
+    sqlite3_prepare_v2(
+        h,
+        "insert into sp (lb,txm,ppgg,dw,jj,xj,kcsl,kcjg,kcje,slt,jet,jfjs,ms,bz,ztbj) "
+        "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+        -1, &s, nullptr);
     for (const Product& p : products) {
         sqlite3_bind_text(s, 1, p.lb.data(), int(p.lb.size()), SQLITE_STATIC);
         sqlite3_bind_text(s, 2, p.txm.data(), int(p.txm.size()), SQLITE_STATIC);
@@ -173,14 +179,16 @@ Apart apartImport(const QString& sheet, int expected) {
     SpreadsheetImport::Result r;
     tick.start(5);
     sinceTick.start();
-    runWithProgress(nullptr, QStringLiteral("导入商品资料"), QStringLiteral("已读取 %1 行"), [&](WorkProgress& p) {
-        const double c0 = cpuMs();
-        r = SpreadsheetImport::readChecked(QStringLiteral("sp"), sheet, present, &rows, [&p](int n) {
-            p.setDone(n);
-            return !p.cancelled();
-        });
-        a.readCpu = cpuMs() - c0;
-    });
+    runWithProgress(nullptr, QStringLiteral("导入商品资料"), QStringLiteral("已读取 %1 行"),
+                    [&](WorkProgress& p) {
+                        const double c0 = cpuMs();
+                        r = SpreadsheetImport::readChecked(QStringLiteral("sp"), sheet, present,
+                                                           &rows, [&p](int n) {
+                                                               p.setDone(n);
+                                                               return !p.cancelled();
+                                                           });
+                        a.readCpu = cpuMs() - c0;
+                    });
     tick.stop();
     const auto t1 = Clock::now();
     const double c1 = cpuMs();
@@ -247,7 +255,8 @@ int main(int argc, char** argv) {
     line("raw sqlite3 insert of the rows (in memory)", r, rc);
     line("import on the window's thread (all blocked)", median(inl), median(inlCpu));
     line("import read apart: total", median(total), -1);
-    line("  sheet read and checked (worker thread)", median(total) - median(blocked), median(readCpu));
+    line("  sheet read and checked (worker thread)", median(total) - median(blocked),
+         median(readCpu));
     line("  window's thread blocked", median(blocked), -1);
     line("    of which the append (one transaction)", median(append), median(appendCpu));
     line("    longest gap while the sheet was read", median(gap), -1);

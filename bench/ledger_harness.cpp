@@ -38,14 +38,15 @@ int main(int argc, char** argv) {
     timer.start();
     const LedgerHarness::Figures f = run.run(ops, [&](qint64 done) {
         if (done % 1000 == 0) {
-            std::fprintf(stderr, "%lld operations, %.1f s\n", done, double(timer.elapsed()) / 1000.0);
+            std::fprintf(stderr, "%lld operations, %.1f s\n", done,
+                         double(timer.elapsed()) / 1000.0);
         }
     });
     const double seconds = double(timer.elapsed()) / 1000.0;
-    std::printf("seed %u: %lld operations (%lld applied, %lld refused, %lld with nothing to act on) "
-                "in %.1f s\n",
-                seed, f.operations, f.applied, f.refused, f.operations - f.applied - f.refused,
-                seconds);
+    std::printf(
+        "seed %u: %lld operations (%lld applied, %lld refused, %lld with nothing to act on) "
+        "in %.1f s\n",
+        seed, f.operations, f.applied, f.refused, f.operations - f.applied - f.refused, seconds);
     std::printf("%lld invariant checks, %lld violations in %lld steps\n", f.checks, f.violations,
                 f.violatingSteps);
     for (auto it = f.perOperation.cbegin(); it != f.perOperation.cend(); ++it)

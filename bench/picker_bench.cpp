@@ -28,8 +28,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <random>
 #include <string>
 #include <vector>
@@ -39,18 +39,20 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct Words {
-    std::vector<const char*> brands{"康师傅", "统一", "蒙牛", "伊利", "农夫山泉", "可口可乐",
-                                    "三只松鼠", "良品铺子", "金龙鱼", "海天", "立白", "蓝月亮",
-                                    "得力", "晨光", "美的", "九阳", "青岛", "雪花"};
+    std::vector<const char*> brands{"康师傅",   "统一",     "蒙牛",     "伊利",   "农夫山泉",
+                                    "可口可乐", "三只松鼠", "良品铺子", "金龙鱼", "海天",
+                                    "立白",     "蓝月亮",   "得力",     "晨光",   "美的",
+                                    "九阳",     "青岛",     "雪花"};
     std::vector<const char*> kinds{"红烧牛肉", "老坛酸菜", "高钙", "低脂", "原味", "香辣",
-                                   "柠檬", "薰衣草", "加厚", "纯棉", "经典", "无糖"};
-    std::vector<const char*> nouns{"方便面", "纯牛奶", "矿泉水", "可乐", "坚果", "薯片",
-                                   "花生油", "酱油", "洗衣液", "牙膏", "中性笔", "电饭煲", "啤酒"};
-    std::vector<const char*> specs{"120g", "5连包", "250ml×12", "500ml", "1.5L", "5L", "2kg",
-                                   "3层×120抽", "0.5mm", "4L", "330ml×24"};
+                                   "柠檬",     "薰衣草",   "加厚", "纯棉", "经典", "无糖"};
+    std::vector<const char*> nouns{"方便面", "纯牛奶", "矿泉水", "可乐",   "坚果",
+                                   "薯片",   "花生油", "酱油",   "洗衣液", "牙膏",
+                                   "中性笔", "电饭煲", "啤酒"};
+    std::vector<const char*> specs{"120g", "5连包",     "250ml×12", "500ml", "1.5L",    "5L",
+                                   "2kg",  "3层×120抽", "0.5mm",    "4L",    "330ml×24"};
     std::vector<const char*> units{"袋", "桶", "瓶", "盒", "箱", "包", "支", "个"};
     std::vector<const char*> categories{"方便食品", "乳品饮料", "休闲零食", "粮油调味",
-                                        "日用百货", "文具", "家居电器", "烟酒"};
+                                        "日用百货", "文具",     "家居电器", "烟酒"};
 };
 
 void generate(Database& db, int count) {
@@ -191,13 +193,19 @@ int main(int argc, char** argv) {
     std::vector<Keystroke> keys;
     const QString name = QStringLiteral("康师傅红烧牛肉方便面");
     for (int i = 1; i <= name.size(); ++i)
-        keys.push_back({QStringLiteral("name +") + name.mid(i - 1, 1), name.left(i - 1), {},
-                        name.left(i), {}});
+        keys.push_back({QStringLiteral("name +") + name.mid(i - 1, 1),
+                        name.left(i - 1),
+                        {},
+                        name.left(i),
+                        {}});
     for (int i = name.size() - 1; i >= 0; --i)
         keys.push_back({QStringLiteral("name Backspace"), name.left(i + 1), {}, name.left(i), {}});
     const QString code = QStringLiteral("6912345");
     for (int i = 1; i <= code.size(); ++i)
-        keys.push_back({QStringLiteral("code +") + code.mid(i - 1, 1), {}, code.left(i - 1), {},
+        keys.push_back({QStringLiteral("code +") + code.mid(i - 1, 1),
+                        {},
+                        code.left(i - 1),
+                        {},
                         code.left(i)});
 
     std::printf("CPU time per keystroke (median of %d); wall time depends on the machine's load\n",
@@ -223,8 +231,8 @@ int main(int argc, char** argv) {
             double openMs = 0, openStart = 0;
             auto conn = QObject::connect(&sp, &QAbstractItemModel::modelAboutToBeReset,
                                          [&] { openStart = cpuMs(); });
-            auto conn2 = QObject::connect(&sp, &Dataset::opened,
-                                          [&] { openMs = cpuMs() - openStart; });
+            auto conn2 =
+                QObject::connect(&sp, &Dataset::opened, [&] { openMs = cpuMs() - openStart; });
             const auto start = Clock::now();
             const double cpuStart = cpuMs();
             if (k.code != k.beforeCode)
@@ -248,8 +256,9 @@ int main(int argc, char** argv) {
         if (rows != rawRows)
             std::printf("  row count differs from the raw query (%d)\n", rawRows);
     }
-    std::printf("\nCPU per keystroke: median %.1f ms, slowest keystroke (median) %.1f ms, slowest single "
-                "%.1f ms\n",
-                median(allTotals), *std::max_element(allTotals.begin(), allTotals.end()), worst);
+    std::printf(
+        "\nCPU per keystroke: median %.1f ms, slowest keystroke (median) %.1f ms, slowest single "
+        "%.1f ms\n",
+        median(allTotals), *std::max_element(allTotals.begin(), allTotals.end()), worst);
     return 0;
 }

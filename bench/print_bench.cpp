@@ -23,12 +23,17 @@ Report purchaseList(int rows) {
     r.rows.reserve(rows);
     for (int i = 1; i <= rows; ++i) {
         // Every 25th name is long enough to wrap.
-        const QString name = i % 25 == 0
-                                 ? QStringLiteral("可口可乐零度无糖碳酸饮料三百三十毫升罐装二十四罐整箱%1").arg(i)
-                                 : QStringLiteral("商品%1").arg(i);
-        r.rows << QStringList{QStringLiteral("2010-05-04"), QStringLiteral("C%1").arg(i, 6, 10, QLatin1Char('0')),
-                              name, QStringLiteral("个"), QString::number(i) + QStringLiteral(".00"),
-                              QStringLiteral("3.50"), QString::number(i * 3.5, 'f', 2)};
+        const QString name =
+            i % 25 == 0
+                ? QStringLiteral("可口可乐零度无糖碳酸饮料三百三十毫升罐装二十四罐整箱%1").arg(i)
+                : QStringLiteral("商品%1").arg(i);
+        r.rows << QStringList{QStringLiteral("2010-05-04"),
+                              QStringLiteral("C%1").arg(i, 6, 10, QLatin1Char('0')),
+                              name,
+                              QStringLiteral("个"),
+                              QString::number(i) + QStringLiteral(".00"),
+                              QStringLiteral("3.50"),
+                              QString::number(i * 3.5, 'f', 2)};
     }
     return r;
 }

@@ -65,14 +65,22 @@ bool parseArgs(const QStringList& args, Options& o) {
             return ok && out > 0;
         };
         bool ok = true;
-        if (a == QLatin1String("--products")) ok = number(o.products);
-        else if (a == QLatin1String("--members")) ok = number(o.members);
-        else if (a == QLatin1String("--sales")) ok = number(o.sales);
-        else if (a == QLatin1String("--scans")) ok = number(o.scans);
-        else if (a == QLatin1String("--reps")) ok = number(o.reps);
-        else if (a == QLatin1String("--keep") && i + 1 < args.size()) o.keep = args[++i];
-        else if (a == QLatin1String("--lists")) o.listsOnly = true;
-        else ok = false;
+        if (a == QLatin1String("--products"))
+            ok = number(o.products);
+        else if (a == QLatin1String("--members"))
+            ok = number(o.members);
+        else if (a == QLatin1String("--sales"))
+            ok = number(o.sales);
+        else if (a == QLatin1String("--scans"))
+            ok = number(o.scans);
+        else if (a == QLatin1String("--reps"))
+            ok = number(o.reps);
+        else if (a == QLatin1String("--keep") && i + 1 < args.size())
+            o.keep = args[++i];
+        else if (a == QLatin1String("--lists"))
+            o.listsOnly = true;
+        else
+            ok = false;
         if (!ok)
             return false;
     }
@@ -130,7 +138,9 @@ struct Stmt {
             throw DbError(QString::fromUtf8(sqlite3_errmsg(h)));
     }
     ~Stmt() { sqlite3_finalize(s); }
-    void text(int i, const std::string& v) { sqlite3_bind_text(s, i, v.data(), int(v.size()), SQLITE_TRANSIENT); }
+    void text(int i, const std::string& v) {
+        sqlite3_bind_text(s, i, v.data(), int(v.size()), SQLITE_TRANSIENT);
+    }
     void num(int i, int64_t v) { sqlite3_bind_int64(s, i, v); }
     bool step() {
         const int rc = sqlite3_step(s);
@@ -163,8 +173,8 @@ std::string code(int i) { return std::to_string(6900000000000LL + int64_t(i) * 7
 std::string card(int i) { return std::to_string(800000 + i); }
 constexpr int64_t S = 10000; // ten-thousandths
 
-const char* const Kinds[] = {"可口可乐", "康师傅方便面", "立白洗衣粉", "蒙牛纯牛奶", "农夫山泉",
-                             "德芙巧克力", "舒肤佳香皂", "奥利奥饼干", "青岛啤酒", "维达纸巾"};
+const char* const Kinds[] = {"可口可乐",   "康师傅方便面", "立白洗衣粉", "蒙牛纯牛奶", "农夫山泉",
+                             "德芙巧克力", "舒肤佳香皂",   "奥利奥饼干", "青岛啤酒",   "维达纸巾"};
 
 // The shop: products, members, posted sales (headers, lines, detail rows) over two years, and
 // `today` documents on the day the lists open, a quarter of them held.
@@ -202,8 +212,9 @@ void generate(Database& db, const Options& o, const QDate& today) {
     }
     Stmt z(h, "insert into xsglz (dh,rq,kdrq,hybm,hymc,jsr,hjsl,hjje,bcjf,shbj,zhidan) "
               "values(?,?,?,?,?,'李四',?,?,0,?,'系统管理员')");
-    Stmt c(h, "insert into xsglc (dh,txm,ppgg,dw,sl,yjg,zk,zkbj,jg,je,jfjs,bcjf,cbjg,cbje,maoli,bj) "
-              "values(?,?,?,'个',?,?,10000,'打折',?,?,10000,?,?,?,?,'yz')");
+    Stmt c(h,
+           "insert into xsglc (dh,txm,ppgg,dw,sl,yjg,zk,zkbj,jg,je,jfjs,bcjf,cbjg,cbje,maoli,bj) "
+           "values(?,?,?,'个',?,?,10000,'打折',?,?,10000,?,?,?,?,'yz')");
     Stmt f(h, "insert into xsfx (dh,rq,txm,ppgg,dw,sl,jg,je,cbjg,cbje,maoli,hybm,hymc,jsr) "
               "values(?,?,?,?,'个',?,?,?,?,?,?,?,?,'李四')");
     const QDate first(2023, 1, 1);
@@ -219,20 +230,44 @@ void generate(Database& db, const Options& o, const QDate& today) {
             const int64_t jg = (100 + int64_t(p % 9900)) * 100;
             const int64_t je = jg * sl / S, cb = jg * 7 / 10 / 100 * 100, cbje = cb * sl / S;
             const std::string txm = code(p), name = std::string(Kinds[p % 10]) + std::to_string(p);
-            c.text(1, dh); c.text(2, txm); c.text(3, name); c.num(4, sl); c.num(5, jg); c.num(6, jg);
-            c.num(7, je); c.num(8, je); c.num(9, cb); c.num(10, cbje); c.num(11, je - cbje);
+            c.text(1, dh);
+            c.text(2, txm);
+            c.text(3, name);
+            c.num(4, sl);
+            c.num(5, jg);
+            c.num(6, jg);
+            c.num(7, je);
+            c.num(8, je);
+            c.num(9, cb);
+            c.num(10, cbje);
+            c.num(11, je - cbje);
             c.done();
             if (posted) {
-                f.text(1, dh); f.text(2, rq); f.text(3, txm); f.text(4, name); f.num(5, sl);
-                f.num(6, jg); f.num(7, je); f.num(8, cb); f.num(9, cbje); f.num(10, je - cbje);
-                f.text(11, bm); f.text(12, mc);
+                f.text(1, dh);
+                f.text(2, rq);
+                f.text(3, txm);
+                f.text(4, name);
+                f.num(5, sl);
+                f.num(6, jg);
+                f.num(7, je);
+                f.num(8, cb);
+                f.num(9, cbje);
+                f.num(10, je - cbje);
+                f.text(11, bm);
+                f.text(12, mc);
                 f.done();
             }
             hjsl += sl;
             hjje += je;
         }
-        z.text(1, dh); z.text(2, rq); z.text(3, rq); z.text(4, bm); z.text(5, mc);
-        z.num(6, hjsl); z.num(7, hjje); z.text(8, posted ? "已审核" : "未审核");
+        z.text(1, dh);
+        z.text(2, rq);
+        z.text(3, rq);
+        z.text(4, bm);
+        z.text(5, mc);
+        z.num(6, hjsl);
+        z.num(7, hjje);
+        z.text(8, posted ? "已审核" : "未审核");
         z.done();
         return lines;
     };
@@ -309,7 +344,8 @@ int main(int argc, char** argv) {
     Database& db = dm.db();
     sqlite3* h = db.handle();
     auto count = [&](const char* t) {
-        return db.scalar(QStringLiteral("select count(*) from %1").arg(QLatin1String(t))).toLongLong();
+        return db.scalar(QStringLiteral("select count(*) from %1").arg(QLatin1String(t)))
+            .toLongLong();
     };
     std::printf("sp %lld, kh %lld, xsglz %lld, xsglc %lld, xsfx %lld rows; today %s\n\n",
                 count("sp"), count("kh"), count("xsglz"), count("xsglc"), count("xsfx"),
@@ -324,49 +360,76 @@ int main(int argc, char** argv) {
             c = code(rng() % 10 < 7 ? int(rng() % (opt.products / 10)) : int(rng() % opt.products));
     };
     const QString benchDh = QStringLiteral("XS202501159999");
-    const SalesEntry::Customer member = SalesEntry::lookupCustomer(db, QString::fromStdString(card(1)));
+    const SalesEntry::Customer member =
+        SalesEntry::lookupCustomer(db, QString::fromStdString(card(1)));
 
     if (!opt.listsOnly) {
-        // --- 1. scan to line: lookup by code, priced line appended, totals ------------------------
+        // --- 1. scan to line: lookup by code, priced line appended, totals
+        // ------------------------
         Stmt lookup(h, "SELECT txm,ppgg,dw,ztbj,xj,kcjg,jfjs FROM sp where txm=? limit 2");
-        Stmt insert(h, "insert into xsglc (dh,bj,txm,ppgg,dw,zkbj,yjg,jfjs,cbjg,sl,zk,jg,je,bcjf,cbje,maoli) "
-                       "values(?,'dz',?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+        Stmt insert(
+            h,
+            "insert into xsglc (dh,bj,txm,ppgg,dw,zkbj,yjg,jfjs,cbjg,sl,zk,jg,je,bcjf,cbje,maoli) "
+            "values(?,'dz',?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
         auto clearLines = [&] {
             db.exec(QStringLiteral("delete from xsglc where dh=?"), {benchDh});
         };
-        const Timing rawScan = measure(opt.reps, opt.scans, [&] { clearLines(); pickCodes(); }, [&] {
-            for (const std::string& c : codes) {
-                lookup.text(1, c);
-                lookup.step();
-                std::string txm = reinterpret_cast<const char*>(sqlite3_column_text(lookup.s, 0));
-                std::string ppgg = reinterpret_cast<const char*>(sqlite3_column_text(lookup.s, 1));
-                std::string dw = reinterpret_cast<const char*>(sqlite3_column_text(lookup.s, 2));
-                std::string zkbj = reinterpret_cast<const char*>(sqlite3_column_text(lookup.s, 3));
-                const int64_t xj = sqlite3_column_int64(lookup.s, 4), kcjg = sqlite3_column_int64(lookup.s, 5),
-                              jfjs = sqlite3_column_int64(lookup.s, 6);
-                lookup.reset();
-                insert.text(1, benchDh.toStdString());
-                insert.text(2, txm); insert.text(3, ppgg); insert.text(4, dw); insert.text(5, zkbj);
-                insert.num(6, xj); insert.num(7, jfjs); insert.num(8, kcjg); insert.num(9, S);
-                insert.num(10, 9000); insert.num(11, xj * 9 / 10); insert.num(12, xj * 9 / 10);
-                insert.num(13, xj * 9 / 10 * jfjs / S); insert.num(14, kcjg);
-                insert.num(15, xj * 9 / 10 - kcjg);
-                insert.done();
-            }
-        });
+        const Timing rawScan = measure(
+            opt.reps, opt.scans,
+            [&] {
+                clearLines();
+                pickCodes();
+            },
+            [&] {
+                for (const std::string& c : codes) {
+                    lookup.text(1, c);
+                    lookup.step();
+                    std::string txm =
+                        reinterpret_cast<const char*>(sqlite3_column_text(lookup.s, 0));
+                    std::string ppgg =
+                        reinterpret_cast<const char*>(sqlite3_column_text(lookup.s, 1));
+                    std::string dw =
+                        reinterpret_cast<const char*>(sqlite3_column_text(lookup.s, 2));
+                    std::string zkbj =
+                        reinterpret_cast<const char*>(sqlite3_column_text(lookup.s, 3));
+                    const int64_t xj = sqlite3_column_int64(lookup.s, 4),
+                                  kcjg = sqlite3_column_int64(lookup.s, 5),
+                                  jfjs = sqlite3_column_int64(lookup.s, 6);
+                    lookup.reset();
+                    insert.text(1, benchDh.toStdString());
+                    insert.text(2, txm);
+                    insert.text(3, ppgg);
+                    insert.text(4, dw);
+                    insert.text(5, zkbj);
+                    insert.num(6, xj);
+                    insert.num(7, jfjs);
+                    insert.num(8, kcjg);
+                    insert.num(9, S);
+                    insert.num(10, 9000);
+                    insert.num(11, xj * 9 / 10);
+                    insert.num(12, xj * 9 / 10);
+                    insert.num(13, xj * 9 / 10 * jfjs / S);
+                    insert.num(14, kcjg);
+                    insert.num(15, xj * 9 / 10 - kcjg);
+                    insert.done();
+                }
+            });
         Dataset& xsc = *dm.AQxsc1;
-        const Timing oursScan = measure(opt.reps, opt.scans, [&] {
-            clearLines();
-            pickCodes();
-            SalesEntry::openLines(xsc, benchDh, SalesEntry::Mode::New);
-        }, [&] {
-            for (const std::string& c : codes) {
-                const auto p = SalesEntry::lookupProduct(db, QString::fromStdString(c));
-                SalesEntry::appendLine(xsc, benchDh, SalesEntry::priceLine(*p, member));
-                volatile auto t = SalesEntry::totals(xsc).je.raw();
-                (void)t;
-            }
-        });
+        const Timing oursScan = measure(
+            opt.reps, opt.scans,
+            [&] {
+                clearLines();
+                pickCodes();
+                SalesEntry::openLines(xsc, benchDh, SalesEntry::Mode::New);
+            },
+            [&] {
+                for (const std::string& c : codes) {
+                    const auto p = SalesEntry::lookupProduct(db, QString::fromStdString(c));
+                    SalesEntry::appendLine(xsc, benchDh, SalesEntry::priceLine(*p, member));
+                    volatile auto t = SalesEntry::totals(xsc).je.raw();
+                    (void)t;
+                }
+            });
         row("1 scan: lookup, priced line, totals (service)", oursScan, rawScan,
             "each insert its own commit");
 
@@ -375,18 +438,22 @@ int main(int argc, char** argv) {
             TFtjxsd1 w(dm, OperatorSession::of(OperatorSession::administratorName(), true, true));
             w.show();
             QLineEdit* txm = w.findChild<QLineEdit*>(QStringLiteral("txm"));
-            w.findChild<QLineEdit*>(QStringLiteral("hybm"))->setText(QString::fromStdString(card(1)));
-            const Timing window = measure(opt.reps, opt.scans, [&] { pickCodes(); }, [&] {
-                for (const std::string& c : codes) {
-                    QTest::keyClicks(txm, QString::fromStdString(c));
-                    QTest::keyClick(txm, Qt::Key_Return);
-                }
-            });
+            w.findChild<QLineEdit*>(QStringLiteral("hybm"))
+                ->setText(QString::fromStdString(card(1)));
+            const Timing window = measure(
+                opt.reps, opt.scans, [&] { pickCodes(); },
+                [&] {
+                    for (const std::string& c : codes) {
+                        QTest::keyClicks(txm, QString::fromStdString(c));
+                        QTest::keyClick(txm, Qt::Key_Return);
+                    }
+                });
             row("2 scan in the window: 13 keys + Enter", window, rawScan,
                 qPrintable(QStringLiteral("%1 lines shown").arg(xsc.count())));
             const size_t linesBytes = xsc.memoryUsage();
-            std::printf("   lines dataset of the window: %d rows, %zu bytes (xsglc holds %lld rows)\n",
-                        xsc.count(), linesBytes, count("xsglc"));
+            std::printf(
+                "   lines dataset of the window: %d rows, %zu bytes (xsglc holds %lld rows)\n",
+                xsc.count(), linesBytes, count("xsglc"));
             w.close();
         }
         clearLines();
@@ -399,7 +466,8 @@ int main(int argc, char** argv) {
             SalesEntry::openLines(xsc, dh, SalesEntry::Mode::New);
             Transaction tx(db);
             for (int i = 0; i < 20; ++i) {
-                const auto p = SalesEntry::lookupProduct(db, QString::fromStdString(code(int(rng() % opt.products))));
+                const auto p = SalesEntry::lookupProduct(
+                    db, QString::fromStdString(code(int(rng() % opt.products))));
                 SalesEntry::appendLine(xsc, dh, SalesEntry::priceLine(*p, member));
             }
             tx.commit();
@@ -422,48 +490,68 @@ int main(int argc, char** argv) {
             for (int i = 0; i < opt.sales20; ++i) {
                 makeSale(); // not part of the settlement: counted on both sides alike below
                 const SalesEntry::Header hd = header();
-                Checkout::settle(db, {hd, SalesEntry::Mode::New, Checkout::amountDue(hd.hjje),
-                                      Checkout::amountDue(hd.hjje)},
+                Checkout::settle(db,
+                                 {hd, SalesEntry::Mode::New, Checkout::amountDue(hd.hjje),
+                                  Checkout::amountDue(hd.hjje)},
                                  today);
             }
         });
-        Stmt lines(h, "SELECT txm,ppgg,dw,sl,jg,je,cbjg,cbje,maoli FROM xsglc where dh=? and bj<>'ds' order by id");
-        Stmt head(h, "insert into xsglz (dh,kdrq,rq,zhidan,jsr,hybm,hymc,bcjf,bz,hjsl,hjje,shbj) "
-                     "values(?,'2025-01-15','2025-01-15','系统管理员','李四',?,?,?,'',?,?,'已审核')");
+        Stmt lines(h, "SELECT txm,ppgg,dw,sl,jg,je,cbjg,cbje,maoli FROM xsglc where dh=? and "
+                      "bj<>'ds' order by id");
+        Stmt head(h,
+                  "insert into xsglz (dh,kdrq,rq,zhidan,jsr,hybm,hymc,bcjf,bz,hjsl,hjje,shbj) "
+                  "values(?,'2025-01-15','2025-01-15','系统管理员','李四',?,?,?,'',?,?,'已审核')");
         Stmt fx(h, "insert into xsfx (dh,rq,txm,ppgg,dw,sl,jg,je,cbjg,cbje,maoli,hybm,hymc,jsr,bz) "
                    "values(?,'2025-01-15',?,?,?,?,?,?,?,?,?,?,?,'李四','')");
-        Stmt stock(h, "SELECT id,kcsl,kcjg FROM sp where txm=? and ppgg=? and dw=? order by id limit 1");
+        Stmt stock(
+            h, "SELECT id,kcsl,kcjg FROM sp where txm=? and ppgg=? and dw=? order by id limit 1");
         Stmt stockSet(h, "update sp set kcsl=?,kcje=? where id=?");
-        Stmt khSet(h, "update kh set zjf=zjf+?,zxf=zxf+? where id=(SELECT id FROM kh where bm=? and mc=? order by id limit 1)");
+        Stmt khSet(h, "update kh set zjf=zjf+?,zxf=zxf+? where id=(SELECT id FROM kh where bm=? "
+                      "and mc=? order by id limit 1)");
         Stmt commitLines(h, "update xsglc set bj='yz' where dh=? and bj='dz'");
         Stmt dropLines(h, "delete from xsglc where dh=? and bj='ds'");
         const Timing rawSettle = measure(opt.reps, opt.sales20, {}, [&] {
             for (int i = 0; i < opt.sales20; ++i) {
                 makeSale();
                 const SalesEntry::Header hd = header();
-                const std::string d = dh.toStdString(), bm = hd.hybm.toStdString(), mc = hd.hymc.toStdString();
+                const std::string d = dh.toStdString(), bm = hd.hybm.toStdString(),
+                                  mc = hd.hymc.toStdString();
                 exec(h, "BEGIN");
-                head.text(1, d); head.text(2, bm); head.text(3, mc); head.num(4, hd.bcjf.raw());
-                head.num(5, hd.hjsl.raw()); head.num(6, hd.hjje.raw());
+                head.text(1, d);
+                head.text(2, bm);
+                head.text(3, mc);
+                head.num(4, hd.bcjf.raw());
+                head.num(5, hd.hjsl.raw());
+                head.num(6, hd.hjje.raw());
                 head.done();
                 lines.text(1, d);
                 while (lines.step()) {
-                    auto t = [&](int c) { return std::string(reinterpret_cast<const char*>(sqlite3_column_text(lines.s, c))); };
+                    auto t = [&](int c) {
+                        return std::string(
+                            reinterpret_cast<const char*>(sqlite3_column_text(lines.s, c)));
+                    };
                     const std::string txm = t(0), ppgg = t(1), dw = t(2);
                     const int64_t sl = sqlite3_column_int64(lines.s, 3);
-                    fx.text(1, d); fx.text(2, txm); fx.text(3, ppgg); fx.text(4, dw);
+                    fx.text(1, d);
+                    fx.text(2, txm);
+                    fx.text(3, ppgg);
+                    fx.text(4, dw);
                     for (int c = 3; c < 9; ++c)
                         fx.num(c + 2, sqlite3_column_int64(lines.s, c));
-                    fx.text(11, bm); fx.text(12, mc);
+                    fx.text(11, bm);
+                    fx.text(12, mc);
                     fx.done();
-                    stock.text(1, txm); stock.text(2, ppgg); stock.text(3, dw);
+                    stock.text(1, txm);
+                    stock.text(2, ppgg);
+                    stock.text(3, dw);
                     if (stock.step()) {
                         const int64_t id = sqlite3_column_int64(stock.s, 0);
                         const int64_t kcsl = sqlite3_column_int64(stock.s, 1) - sl;
                         const int64_t kcjg = sqlite3_column_int64(stock.s, 2);
                         stock.reset();
                         stockSet.num(1, kcsl);
-                        stockSet.num(2, (Money::fromRaw(kcjg) * Money::fromRaw(kcsl)).rounded(2).raw());
+                        stockSet.num(
+                            2, (Money::fromRaw(kcjg) * Money::fromRaw(kcsl)).rounded(2).raw());
                         stockSet.num(3, id);
                         stockSet.done();
                     } else {
@@ -471,11 +559,15 @@ int main(int argc, char** argv) {
                     }
                 }
                 lines.reset();
-                khSet.num(1, hd.bcjf.raw()); khSet.num(2, Checkout::amountDue(hd.hjje).raw());
-                khSet.text(3, bm); khSet.text(4, mc);
+                khSet.num(1, hd.bcjf.raw());
+                khSet.num(2, Checkout::amountDue(hd.hjje).raw());
+                khSet.text(3, bm);
+                khSet.text(4, mc);
                 khSet.done();
-                commitLines.text(1, d); commitLines.done();
-                dropLines.text(1, d); dropLines.done();
+                commitLines.text(1, d);
+                commitLines.done();
+                dropLines.text(1, d);
+                dropLines.done();
                 exec(h, "COMMIT");
             }
         });
@@ -487,7 +579,6 @@ int main(int argc, char** argv) {
         const Timing oursOnly{oursSettle.wall - making.wall, oursSettle.cpu - making.cpu};
         const Timing rawOnly{rawSettle.wall - making.wall, rawSettle.cpu - making.cpu};
         row("3 settle a 20-line sale (no receipt)", oursOnly, rawOnly, "one transaction each");
-
     }
 
     // --- 4. the document list and the held-order picker on a day of 2,000 documents ----------
@@ -502,7 +593,8 @@ int main(int argc, char** argv) {
                 (void)sqlite3_column_text(list.s, c);
         list.reset();
     });
-    const OperatorSession session = OperatorSession::of(OperatorSession::administratorName(), true, true);
+    const OperatorSession session =
+        OperatorSession::of(OperatorSession::administratorName(), true, true);
     // The two windows share the document dataset: each opens on the rows the other left in it,
     // as at the counter (the picker after the list, the list after the picker).
     const SqlText heldText = SqlText(QStringLiteral("SELECT * FROM xsglz"))
@@ -512,17 +604,21 @@ int main(int argc, char** argv) {
                                   .add(QStringLiteral("where rq=?"), QStringLiteral("2025-01-15"))
                                   .add(QStringLiteral("order by dh"));
     int shown = 0;
-    const Timing oursList = measure(opt.reps, 1, [&] { dm.AQxsz1->open(heldText); }, [&] {
-        TFxsgl1 w(dm, session);
-        w.show();
-        QCoreApplication::processEvents();
-        shown = w.dataset().count();
-        w.close();
-    });
+    const Timing oursList = measure(
+        opt.reps, 1, [&] { dm.AQxsz1->open(heldText); },
+        [&] {
+            TFxsgl1 w(dm, session);
+            w.show();
+            QCoreApplication::processEvents();
+            shown = w.dataset().count();
+            w.close();
+        });
     row("4 open the sales document list (today)", oursList, rawList,
         qPrintable(QStringLiteral("%1 documents").arg(shown)));
 
-    Stmt held(h, "SELECT * FROM xsglz\nwhere hybm like ?\nand hymc like ?\nand shbj='未审核'\norder by id");
+    Stmt held(
+        h,
+        "SELECT * FROM xsglz\nwhere hybm like ?\nand hymc like ?\nand shbj='未审核'\norder by id");
     const Timing rawHeld = measure(opt.reps, 1, {}, [&] {
         held.text(1, "%%");
         held.text(2, "%%");
@@ -536,13 +632,15 @@ int main(int argc, char** argv) {
         // The picker is opened from the entry window, which is open already. The entry window
         // makes it at its first 取单 and keeps it: every later F5 at the counter opens it again.
         TFtjxsd1 entry(dm, session);
-        const Timing first = measure(opt.reps, 1, [&] { dm.AQxsz1->open(todayText); }, [&] {
-            TFxzxs1 picker(entry, QString(), QString());
-            picker.show();
-            QCoreApplication::processEvents();
-            heldShown = dm.AQxsz1->count();
-            picker.reject();
-        });
+        const Timing first = measure(
+            opt.reps, 1, [&] { dm.AQxsz1->open(todayText); },
+            [&] {
+                TFxzxs1 picker(entry, QString(), QString());
+                picker.show();
+                QCoreApplication::processEvents();
+                heldShown = dm.AQxsz1->count();
+                picker.reject();
+            });
         // F5 as the entry window runs it, the dialog's own event loop replaced by showing it and
         // painting it once.
         DialogRunner::Scope runner([&](QDialog& d) {
@@ -552,9 +650,8 @@ int main(int argc, char** argv) {
             return int(QDialog::Rejected);
         });
         entry.openHeldOrders(); // the first, which makes it
-        const Timing again = measure(opt.reps, 1, [&] { dm.AQxsz1->open(todayText); }, [&] {
-            entry.openHeldOrders();
-        });
+        const Timing again = measure(
+            opt.reps, 1, [&] { dm.AQxsz1->open(todayText); }, [&] { entry.openHeldOrders(); });
         row("5 open the held-order picker again (F5)", again, rawHeld,
             qPrintable(QStringLiteral("%1 held documents").arg(heldShown)));
         row("5a its first opening (dialog made)", first, rawHeld,

@@ -64,10 +64,10 @@ private:
 };
 
 void generate(Database& db, int lines) {
-    static const char* brands[] = {"康师傅", "统一", "蒙牛", "伊利", "农夫山泉", "可口可乐",
-                                   "三只松鼠", "良品铺子", "金龙鱼", "海天", "立白", "蓝月亮"};
-    static const char* nouns[] = {"方便面", "纯牛奶", "矿泉水", "可乐", "坚果", "薯片",
-                                  "花生油", "酱油", "洗衣液", "牙膏", "中性笔", "啤酒"};
+    static const char* brands[] = {"康师傅",   "统一",     "蒙牛",   "伊利", "农夫山泉", "可口可乐",
+                                   "三只松鼠", "良品铺子", "金龙鱼", "海天", "立白",     "蓝月亮"};
+    static const char* nouns[] = {"方便面", "纯牛奶", "矿泉水", "可乐", "坚果",   "薯片",
+                                  "花生油", "酱油",   "洗衣液", "牙膏", "中性笔", "啤酒"};
     static const char* staff[] = {"张三", "李四", "王五", "赵六"};
     std::mt19937_64 gen(20231231);
     sqlite3* h = db.handle();
@@ -88,8 +88,12 @@ void generate(Database& db, int lines) {
             lineInDoc = 0;
             docLines = 1 + int(gen() % 6);
             rq = day.toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
-            dh = QStringLiteral("XS%1%2").arg(day.toString(QStringLiteral("yyyyMMdd"))).arg(doc % 10000, 4, 10, QLatin1Char('0')).toUtf8();
-            hybm = gen() % 3 == 0 ? QByteArray::number(qulonglong(1000 + gen() % 5000)) : QByteArray("0");
+            dh = QStringLiteral("XS%1%2")
+                     .arg(day.toString(QStringLiteral("yyyyMMdd")))
+                     .arg(doc % 10000, 4, 10, QLatin1Char('0'))
+                     .toUtf8();
+            hybm = gen() % 3 == 0 ? QByteArray::number(qulonglong(1000 + gen() % 5000))
+                                  : QByteArray("0");
         }
         ++lineInDoc;
         const int product = gen() % 10 < 7 ? int(gen() % 10000) : int(gen() % 100000);
@@ -183,8 +187,8 @@ int main(int argc, char** argv) {
              {QStringLiteral("2024-01-01"), QStringLiteral("2024-12-31")});
 
     std::printf("1 sales detail list over 2024 in a shown window (median of %d, cpu ms)\n", reps);
-    std::printf("%-22s %9s %13s %14s %9s %12s\n", "", "rows held", "first screen",
-                "totals shown", "wall ms", "totals alone");
+    std::printf("%-22s %9s %13s %14s %9s %12s\n", "", "rows held", "first screen", "totals shown",
+                "wall ms", "totals alone");
     for (const bool onDemand : {true, false}) {
         ListDefinition d = TFxsfx1::listDefinition(dm, admin);
         d.readOnDemand = onDemand;
@@ -218,9 +222,8 @@ int main(int argc, char** argv) {
         }
         w.grid()->viewport()->removeEventFilter(&paintClock);
         std::printf("%-22s %9d %13.1f %14.1f %9.1f %12.1f\n",
-                    onDemand ? "read on demand (now)" : "read whole (before)",
-                    w.dataset().count(), median(first), median(cpu), median(wall),
-                    median(totals));
+                    onDemand ? "read on demand (now)" : "read whole (before)", w.dataset().count(),
+                    median(first), median(cpu), median(wall), median(totals));
         if (onDemand) {
             std::printf("  rows in the year (count query): %d; status: %s %s %s %s\n",
                         w.dataset().countAll(), qPrintable(w.panelText(2)),
@@ -261,7 +264,8 @@ int main(int argc, char** argv) {
             // page is read in the new order (as shipped: a number sorted by the engine, a text
             // by the ids read and ranked here), against the same first page stepped raw by the
             // engine; then as before, every row read and sorted in memory.
-            std::printf("3 title clicks over the year, from the first screen (median of %d)\n", reps);
+            std::printf("3 title clicks over the year, from the first screen (median of %d)\n",
+                        reps);
             std::printf("  %-34s %10s %10s %10s %7s\n", "", "ours cpu", "wall", "raw cpu", "ratio");
             const auto click = [&](const char* label, const char* field, int clicks,
                                    const char* rawOrder) {
@@ -283,8 +287,9 @@ int main(int argc, char** argv) {
                     const double ow = msSince(sw);
                     SqlText page(QStringLiteral("SELECT * FROM (SELECT * FROM xsfx"));
                     page.add(QStringLiteral("where rq>=? and rq<=?"),
-                              {QStringLiteral("2024-01-01"), QStringLiteral("2024-12-31")});
-                    page.add(QStringLiteral(") ORDER BY %1, id LIMIT 200").arg(QLatin1String(rawOrder)));
+                             {QStringLiteral("2024-01-01"), QStringLiteral("2024-12-31")});
+                    page.add(
+                        QStringLiteral(") ORDER BY %1, id LIMIT 200").arg(QLatin1String(rawOrder)));
                     int rows = 0;
                     const double rw = rawStep(dm.db(), page, &rows);
                     if (r == 0)
@@ -314,7 +319,7 @@ int main(int argc, char** argv) {
             {
                 SqlText page(QStringLiteral("SELECT * FROM (SELECT * FROM xsfx"));
                 page.add(QStringLiteral("where rq>=? and rq<=?"),
-                          {QStringLiteral("2024-01-01"), QStringLiteral("2024-12-31")});
+                         {QStringLiteral("2024-01-01"), QStringLiteral("2024-12-31")});
                 page.add(QStringLiteral(") ORDER BY ppgg, id LIMIT 200"));
                 int rows = 0;
                 std::vector<double> t;
@@ -356,10 +361,9 @@ int main(int argc, char** argv) {
     input.from = QDate(2023, 1, 1);
     input.to = QDate(2024, 12, 31);
     double worst = 0;
-    for (const auto& [g, label] :
-         {std::pair{Statistics::Grouping::None, "none"},
-          std::pair{Statistics::Grouping::Party, "member"},
-          std::pair{Statistics::Grouping::Employee, "employee"}}) {
+    for (const auto& [g, label] : {std::pair{Statistics::Grouping::None, "none"},
+                                   std::pair{Statistics::Grouping::Party, "member"},
+                                   std::pair{Statistics::Grouping::Employee, "employee"}}) {
         const SqlText q = Statistics::run(Statistics::Source::Sales, g, input);
         std::vector<double> ours, raw;
         int rawRows = 0;

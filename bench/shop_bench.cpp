@@ -14,9 +14,9 @@
 
 #include <QCollator>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -29,9 +29,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cinttypes>
-#include <ctime>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -166,16 +166,18 @@ const std::vector<Group>& groups() {
          {"方便面", "桶面", "挂面", "拌面", "米线", "自热火锅"},
          {"120g", "5连包", "82g×5", "108g", "1kg", "桶装", "整箱24袋"},
          {"袋", "桶", "包", "箱"},
-         250, 3000},
+         250,
+         3000},
         {"乳品饮料",
          {"蒙牛", "伊利", "光明", "君乐宝", "农夫山泉", "娃哈哈", "怡宝", "可口可乐", "百事",
           "王老吉", "加多宝", "银鹭", "元气森林"},
          {"高钙", "低脂", "全脂", "原味", "草莓味", "无糖", "冰红茶", "柠檬", "蜂蜜", "特浓"},
-         {"纯牛奶", "酸奶", "矿泉水", "纯净水", "可乐", "凉茶", "花生牛奶", "八宝粥", "绿茶", "果汁",
-          "苏打水"},
+         {"纯牛奶", "酸奶", "矿泉水", "纯净水", "可乐", "凉茶", "花生牛奶", "八宝粥", "绿茶",
+          "果汁", "苏打水"},
          {"250ml", "250ml×12", "500ml", "550ml", "1.5L", "330ml×24", "360g", "200ml×24"},
          {"瓶", "盒", "箱", "罐", "提"},
-         200, 8000},
+         200,
+         8000},
         {"休闲零食",
          {"三只松鼠", "良品铺子", "徐福记", "好丽友", "乐事", "奥利奥", "德芙", "旺旺", "达利园",
           "盼盼", "卫龙", "洽洽", "百草味"},
@@ -183,7 +185,8 @@ const std::vector<Group>& groups() {
          {"薯片", "饼干", "坚果", "瓜子", "雪饼", "辣条", "软面包", "蛋黄派", "牛肉干", "每日坚果"},
          {"70g", "104g", "160g", "500g", "1kg", "18枚", "礼盒装", "30包"},
          {"袋", "盒", "包", "罐"},
-         300, 12000},
+         300,
+         12000},
         {"粮油调味",
          {"金龙鱼", "福临门", "鲁花", "海天", "李锦记", "太太乐", "老干妈", "五得利", "金沙河",
           "十月稻田", "中粮", "恒顺", "千禾"},
@@ -192,7 +195,8 @@ const std::vector<Group>& groups() {
           "料酒"},
          {"5L", "1.8L", "500ml", "2.5kg", "5kg", "10kg", "280g", "400g", "1.9L"},
          {"桶", "瓶", "袋", "包"},
-         300, 15000},
+         300,
+         15000},
         {"日用百货",
          {"立白", "蓝月亮", "雕牌", "奥妙", "舒肤佳", "高露洁", "云南白药", "佳洁士", "飘柔",
           "海飞丝", "六神", "心相印", "清风", "维达", "洁柔", "南孚"},
@@ -201,7 +205,8 @@ const std::vector<Group>& groups() {
           "电池", "洗洁精"},
          {"2kg", "3kg", "120g", "180g", "400ml", "750ml", "3层×120抽", "10卷", "5号×4", "2支装"},
          {"瓶", "袋", "块", "支", "提", "包", "盒"},
-         200, 8000},
+         200,
+         8000},
         {"烟酒",
          {"青岛", "雪花", "燕京", "哈尔滨", "五粮液", "洋河", "泸州老窖", "汾酒", "牛栏山", "红星",
           "郎酒", "张裕"},
@@ -209,21 +214,25 @@ const std::vector<Group>& groups() {
          {"啤酒", "白酒", "红酒", "黄酒", "果酒"},
          {"500ml", "330ml×24", "500ml×12", "52度500ml", "42度480ml", "750ml", "2.5L"},
          {"瓶", "罐", "箱", "听", "盒"},
-         300, 60000},
+         300,
+         60000},
         {"文具",
          {"得力", "晨光", "真彩", "齐心", "国誉", "白雪", "英雄", "马利", "三菱", "百乐"},
          {"黑色", "红色", "蓝色", "中性", "按动", "加厚", "A4", "B5", "软抄"},
-         {"中性笔", "笔记本", "铅笔", "橡皮", "胶棒", "订书机", "文件夹", "便利贴", "直尺", "美工刀"},
+         {"中性笔", "笔记本", "铅笔", "橡皮", "胶棒", "订书机", "文件夹", "便利贴", "直尺",
+          "美工刀"},
          {"0.5mm", "12支装", "80页", "A5", "16K", "3个装", "2B", "100张"},
          {"支", "本", "个", "盒", "包"},
-         50, 5000},
+         50,
+         5000},
         {"服装鞋帽",
          {"南极人", "恒源祥", "七匹狼", "猫人", "浪莎", "鸿星尔克", "回力", "安踏"},
          {"纯棉", "男士", "女士", "儿童", "加绒", "保暖", "运动", "休闲"},
          {"袜子", "内裤", "秋衣", "保暖内衣", "T恤", "帆布鞋", "拖鞋", "手套", "帽子"},
          {"均码", "XL", "L", "M", "5双装", "3条装", "42码", "38码"},
          {"双", "件", "条", "套", "顶"},
-         500, 20000},
+         500,
+         20000},
         {"家居电器",
          {"美的", "苏泊尔", "九阳", "公牛", "爱仕达", "双立人", "小熊", "飞利浦", "欧普", "雷士"},
          {"不粘", "家用", "多功能", "智能", "迷你", "大容量", "节能", "防滑"},
@@ -231,7 +240,8 @@ const std::vector<Group>& groups() {
           "砧板"},
          {"3L", "4L", "32cm", "1.5L", "5孔", "3米", "9W", "500ml"},
          {"个", "台", "只", "套", "把"},
-         1000, 50000},
+         1000,
+         50000},
     };
     return g;
 }
@@ -284,9 +294,9 @@ std::string personName(Rng& r) {
     static const std::vector<const char*> surnames = {"王", "李", "张", "刘", "陈", "杨", "赵",
                                                       "黄", "周", "吴", "徐", "孙", "胡", "朱",
                                                       "高", "林", "何", "郭", "马", "罗"};
-    static const std::vector<const char*> given = {"伟", "芳", "娜", "秀英", "敏", "静", "丽",
-                                                   "强", "磊", "军", "洋", "勇", "艳", "杰",
-                                                   "娟", "涛", "明", "超", "秀兰", "霞"};
+    static const std::vector<const char*> given = {"伟", "芳", "娜", "秀英", "敏",   "静", "丽",
+                                                   "强", "磊", "军", "洋",   "勇",   "艳", "杰",
+                                                   "娟", "涛", "明", "超",   "秀兰", "霞"};
     std::string s = r.pick(surnames);
     s += r.pick(given);
     if (r.chance(0.5))
@@ -335,8 +345,8 @@ void generate(Database& db, int count, int lines) {
 
     StmtGuard sp{prepare(h, "insert into sp (lb,txm,ppgg,dw,jj,xj,kcsl,kcjg,kcje,slt,jet,jfjs,ms,"
                             "bz,ztbj) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")};
-    static const std::vector<const char*> remarks = {"热销", "新品上市", "促销", "临期特价",
-                                                     "季节商品", "本地直供"};
+    static const std::vector<const char*> remarks = {"热销",     "新品上市", "促销",
+                                                     "临期特价", "季节商品", "本地直供"};
     const std::string discount = "打折", noDiscount = "不打折", empty;
     std::unordered_set<std::string> codes;
     std::vector<Product> products;
@@ -367,8 +377,8 @@ void generate(Database& db, int count, int lines) {
         sqlite3_bind_int64(sp.s, 7, int64_t(qty) * Money::Scale);
         sqlite3_bind_int64(sp.s, 8, p.kcjg);
         sqlite3_bind_int64(sp.s, 9, int64_t(qty) * p.kcjg);
-        sqlite3_bind_int64(sp.s, 10, r.chance(0.2) ? 1000 : 0);  // 0.1 per unit
-        sqlite3_bind_int64(sp.s, 11, r.chance(0.2) ? 100 : 0);   // 1% of the amount
+        sqlite3_bind_int64(sp.s, 10, r.chance(0.2) ? 1000 : 0); // 0.1 per unit
+        sqlite3_bind_int64(sp.s, 11, r.chance(0.2) ? 100 : 0);  // 1% of the amount
         sqlite3_bind_int64(sp.s, 12, r.chance(0.5) ? 1000 : (r.chance(0.6) ? 10000 : 0));
         bindText(sp.s, 13, ms);
         bindText(sp.s, 14, bz);
@@ -416,8 +426,8 @@ void generate(Database& db, int count, int lines) {
             }
             --left;
             // Most lines sell the popular tenth of the products.
-            const Product& p = products[size_t(r.chance(0.7) ? r.range(0, popular - 1)
-                                                             : r.range(0, count - 1))];
+            const Product& p =
+                products[size_t(r.chance(0.7) ? r.range(0, popular - 1) : r.range(0, count - 1))];
             const Money sl = Money(r.chance(0.02) ? -1 : (r.chance(0.6) ? 1 : r.range(2, 5)));
             Money jg = Money::fromRaw(p.xj);
             if (member && p.discountable)
@@ -512,7 +522,8 @@ Sample timeOnce(const std::function<void()>& f) {
     const auto w0 = SteadyClock::now();
     const double c0 = threadCpuSeconds();
     f();
-    return {threadCpuSeconds() - c0, std::chrono::duration<double>(SteadyClock::now() - w0).count()};
+    return {threadCpuSeconds() - c0,
+            std::chrono::duration<double>(SteadyClock::now() - w0).count()};
 }
 
 double median(std::vector<double> v) {
@@ -569,8 +580,9 @@ int main(int argc, char** argv) {
     }
 
     std::printf("shop-bench  %s  %u cores  %s  SQLite %s  Qt %s\n", cpuModel().c_str(),
-                std::thread::hardware_concurrency(), QSysInfo::prettyProductName().toUtf8().constData(),
-                sqlite3_libversion(), qVersion());
+                std::thread::hardware_concurrency(),
+                QSysInfo::prettyProductName().toUtf8().constData(), sqlite3_libversion(),
+                qVersion());
 
     QTemporaryDir temp;
     const QString folder = opt.keep.isEmpty() ? temp.path() : opt.keep;
@@ -586,8 +598,7 @@ int main(int argc, char** argv) {
             generate(db, opt.products, opt.sales);
             db.close();
             std::printf("generated %d products and %d sales lines in %.1f s (%s)\n", opt.products,
-                        opt.sales,
-                        std::chrono::duration<double>(SteadyClock::now() - t0).count(),
+                        opt.sales, std::chrono::duration<double>(SteadyClock::now() - t0).count(),
                         mib(double(QFileInfo(Database::filePath(folder)).size())).c_str());
         }
     } catch (const DbError& e) {
@@ -633,7 +644,8 @@ int main(int argc, char** argv) {
     malloc_trim(0);
     const bool peakReset = resetPeak();
     const long rssBefore = statusKb("VmRSS");
-    const SqlText allProducts = SqlText(QStringLiteral("SELECT * FROM sp")).add(QStringLiteral("order by id"));
+    const SqlText allProducts =
+        SqlText(QStringLiteral("SELECT * FROM sp")).add(QStringLiteral("order by id"));
     const auto tOpen = SteadyClock::now();
     ds.open(allProducts);
     const double firstOpen = std::chrono::duration<double>(SteadyClock::now() - tOpen).count();
@@ -679,8 +691,7 @@ int main(int argc, char** argv) {
         raw.learn(st.s);
         Row row = compare(
             "2 sort on ppgg (pinyin): setSortOrder vs ORDER BY", opt.reps, 1,
-            [&] { ds.setSortOrder(QStringLiteral("ppgg ASC")); },
-            [&] { raw.readAll(h, st.s); });
+            [&] { ds.setSortOrder(QStringLiteral("ppgg ASC")); }, [&] { raw.readAll(h, st.s); });
         // Same order, ties included (both keep id order among equal names).
         std::vector<int64_t> rawIds;
         while (sqlite3_step(st.s) == SQLITE_ROW)
@@ -736,7 +747,7 @@ int main(int argc, char** argv) {
 
     // 4. a like search over every product name
     if (opt.only == 0 || opt.only == 4) {
-        const std::vector<QString> texts = {QStringLiteral("牛奶"), QStringLiteral("洗"),
+        const std::vector<QString> texts = {QStringLiteral("牛奶"),   QStringLiteral("洗"),
                                             QStringLiteral("康师傅"), QStringLiteral("500ml"),
                                             QStringLiteral("巧克力"), QStringLiteral("不存在")};
         std::vector<std::string> patterns;
@@ -810,8 +821,8 @@ int main(int argc, char** argv) {
     }
 
     // --- report ---------------------------------------------------------------------------------
-    std::printf("%-52s %10s %10s %6s %6s  %s\n", "operation (median of reps, CPU time)",
-                "ours/op", "raw/op", "ratio", "wall", "check");
+    std::printf("%-52s %10s %10s %6s %6s  %s\n", "operation (median of reps, CPU time)", "ours/op",
+                "raw/op", "ratio", "wall", "check");
     std::printf("%s\n", std::string(104, '-').c_str());
     bool allMet = true;
     for (const Row& r : rows) {

@@ -45,10 +45,11 @@ bool generate(const QString& folder, int mib) {
     sqlite3_exec(h, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN", nullptr, nullptr,
                  nullptr);
     sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(h,
-                       "insert into xsfx (dh,rq,txm,ppgg,dw,sl,jg,je,cbjg,cbje,maoli,hybm,hymc,jsr,bz)"
-                       " values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                       -1, &s, nullptr);
+    sqlite3_prepare_v2(
+        h,
+        "insert into xsfx (dh,rq,txm,ppgg,dw,sl,jg,je,cbjg,cbje,maoli,hybm,hymc,jsr,bz)"
+        " values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+        -1, &s, nullptr);
     std::mt19937_64 gen(20240501);
     std::uniform_int_distribution<int> product(0, 99999), qty(1, 12), price(50, 20000);
     const qint64 target = qint64(mib) * 1024 * 1024;
@@ -179,7 +180,8 @@ int main(int argc, char** argv) {
     std::printf("Database::open after the check (UI thread)     %8.1f ms\n", median(openAfter));
     std::printf("start to login beyond the splash's second      %8.1f ms  (target <= 300)\n",
                 median(overhead));
-    std::printf("  the checks after the second, one after other %8.1f ms  (checkFile + the above)\n",
-                checkMs + median(overhead));
+    std::printf(
+        "  the checks after the second, one after other %8.1f ms  (checkFile + the above)\n",
+        checkMs + median(overhead));
     return 0;
 }

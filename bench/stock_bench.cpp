@@ -72,7 +72,8 @@ void check(int rc, sqlite3* db, const char* what) {
     }
 }
 
-const char* const Categories[] = {"饮料", "零食", "日用", "文具", "粮油", "调味", "烟酒", "家电", "服装"};
+const char* const Categories[] = {"饮料", "零食", "日用", "文具", "粮油",
+                                  "调味", "烟酒", "家电", "服装"};
 const char* const Units[] = {"瓶", "袋", "盒", "支", "包", "箱", "个", "件", "台"};
 
 QString code(int i) { return QStringLiteral("69%1").arg(i, 11, 10, QLatin1Char('0')); }
@@ -95,7 +96,7 @@ void generate(Database& db, const Options& o) {
         const QByteArray txm = code(i).toUtf8(), ppgg = name(i).toUtf8();
         const int64_t jj = int64_t(100 + rnd() % 50000) * 100;
         const int64_t kcsl = int64_t(rnd() % 200) * 10000;
-        const int64_t kcje = Money::fromRaw(kcsl) .raw() / 10000 * jj;
+        const int64_t kcje = Money::fromRaw(kcsl).raw() / 10000 * jj;
         sqlite3_bind_text(sp, 1, lb.constData(), lb.size(), SQLITE_TRANSIENT);
         sqlite3_bind_text(sp, 2, txm.constData(), txm.size(), SQLITE_TRANSIENT);
         sqlite3_bind_text(sp, 3, ppgg.constData(), ppgg.size(), SQLITE_TRANSIENT);
@@ -121,7 +122,8 @@ void generate(Database& db, const Options& o) {
     const QDate start(2023, 1, 1);
     for (int i = 0; i < o.lines; ++i) {
         const int p = int(rnd() % uint32_t(o.products));
-        const QByteArray rq = start.addDays(int(int64_t(i) * 730 / o.lines)).toString(Qt::ISODate).toUtf8();
+        const QByteArray rq =
+            start.addDays(int(int64_t(i) * 730 / o.lines)).toString(Qt::ISODate).toUtf8();
         const QByteArray txm = code(p).toUtf8(), ppgg = name(p).toUtf8(), dw = Units[p % 9];
         const int64_t sl = (i % 50 ? 1 + int64_t(rnd() % 20) : -1) * 10000;
         const int64_t jg = int64_t(100 + rnd() % 50000) * 100;
@@ -147,11 +149,13 @@ void rawPurchase(sqlite3* h, const QByteArray& txm, const QByteArray& ppgg, cons
                  int64_t sl, int64_t jg, int64_t je) {
     static sqlite3_stmt *ins = nullptr, *find = nullptr, *upd = nullptr;
     if (!ins) {
-        sqlite3_prepare_v2(h, "insert into cgfx (shbj,rq,ghs,jsr,txm,ppgg,dw,jg,sl,je,bz) values"
-                              "('已审核','2024-12-31','晨光文具有限公司','张三',?,?,?,?,?,?,'')",
+        sqlite3_prepare_v2(h,
+                           "insert into cgfx (shbj,rq,ghs,jsr,txm,ppgg,dw,jg,sl,je,bz) values"
+                           "('已审核','2024-12-31','晨光文具有限公司','张三',?,?,?,?,?,?,'')",
                            -1, &ins, nullptr);
-        sqlite3_prepare_v2(h, "select id,kcsl,kcjg,kcje from sp where txm=? and ppgg=? and dw=? "
-                              "order by id limit 1",
+        sqlite3_prepare_v2(h,
+                           "select id,kcsl,kcjg,kcje from sp where txm=? and ppgg=? and dw=? "
+                           "order by id limit 1",
                            -1, &find, nullptr);
         sqlite3_prepare_v2(h, "update sp set kcsl=?,kcjg=?,kcje=? where id=?", -1, &upd, nullptr);
     }
@@ -203,7 +207,8 @@ long readAll(sqlite3* h, const char* sql, const char* bind = nullptr) {
         const int n = sqlite3_column_count(s);
         for (int c = 0; c < n; ++c) {
             if (sqlite3_column_type(s, c) == SQLITE_TEXT)
-                sink = sink + size_t(sqlite3_column_bytes(s, c)) + size_t(*sqlite3_column_text(s, c) != 0);
+                sink = sink + size_t(sqlite3_column_bytes(s, c)) +
+                       size_t(*sqlite3_column_text(s, c) != 0);
             else
                 sink = sink + size_t(sqlite3_column_int64(s, c));
         }
@@ -220,8 +225,8 @@ void restoreStock(sqlite3* h) {
 }
 
 void row(const char* what, const std::vector<double>& ours, const std::vector<double>& raw,
-         const std::vector<double>& oursWall, const std::vector<double>& rawWall,
-         const char* unit, double scale, const QString& note) {
+         const std::vector<double>& oursWall, const std::vector<double>& rawWall, const char* unit,
+         double scale, const QString& note) {
     const double o = median(ours), r = median(raw);
     std::printf("%-52s %9.2f %s %9.2f %s %6.2f %6.2f  %s\n", what, o * scale, unit, r * scale, unit,
                 o / r, median(oursWall) / median(rawWall), note.toUtf8().constData());
@@ -275,15 +280,19 @@ int main(int argc, char** argv) {
                     g.wall);
     }
     const int products = db.scalar(QStringLiteral("select count(*) from sp")).toInt();
-    std::printf("\noperation (median of %d reps, CPU time)                ours/op     raw/op  ratio   wall\n",
+    std::printf("\noperation (median of %d reps, CPU time)                ours/op     raw/op  "
+                "ratio   wall\n",
                 o.reps);
-    std::printf("-----------------------------------------------------------------------------------------\n");
+    std::printf("----------------------------------------------------------------------------------"
+                "-------\n");
 
     // 1. Purchase save with its stock update: the service through the list's dataset (today's
     // lines open, as the list shows them) against the raw transaction, one line each, alternating.
     {
         Dataset& cgfx = *dm.AQcgfx1;
-        cgfx.open(SqlText(QStringLiteral("SELECT * FROM cgfx")).add(QStringLiteral("where rq=?"), QStringLiteral("2024-12-31")).add(QStringLiteral("order by id")));
+        cgfx.open(SqlText(QStringLiteral("SELECT * FROM cgfx"))
+                      .add(QStringLiteral("where rq=?"), QStringLiteral("2024-12-31"))
+                      .add(QStringLiteral("order by id")));
         std::vector<double> ours, raw, ow, rw;
         for (int rep = 0; rep <= o.reps; ++rep) {
             Timing a, b;
@@ -306,7 +315,8 @@ int main(int argc, char** argv) {
                 a.cpu += t.cpu;
                 a.wall += t.wall;
                 const QByteArray txm = e.txm.toUtf8(), ppgg = e.ppgg.toUtf8(), dw = e.dw.toUtf8();
-                const Timing r = measure([&] { rawPurchase(h, txm, ppgg, dw, 40000, 25000, 100000); });
+                const Timing r =
+                    measure([&] { rawPurchase(h, txm, ppgg, dw, 40000, 25000, 100000); });
                 b.cpu += r.cpu;
                 b.wall += r.wall;
             }
@@ -334,10 +344,13 @@ int main(int argc, char** argv) {
                 if (StockDetail::zeroShown(sp, QStringLiteral("归零")))
                     std::exit(3);
             });
-            ok = ok && db.scalar(QStringLiteral("select count(*) from sp where kcsl<>0 or kcje<>0")).toInt() == 0;
+            ok = ok && db.scalar(QStringLiteral("select count(*) from sp where kcsl<>0 or kcje<>0"))
+                               .toInt() == 0;
             restoreStock(h);
             const Timing b = measure([&] {
-                check(sqlite3_exec(h, "BEGIN; UPDATE sp SET kcsl=0,kcje=0; COMMIT", nullptr, nullptr, nullptr), h, "zero");
+                check(sqlite3_exec(h, "BEGIN; UPDATE sp SET kcsl=0,kcje=0; COMMIT", nullptr,
+                                   nullptr, nullptr),
+                      h, "zero");
             });
             if (rep == 0)
                 continue;
@@ -347,7 +360,9 @@ int main(int argc, char** argv) {
             rw.push_back(b.wall);
         }
         row("2 zero all products shown (incl. re-reading them)", ours, raw, ow, rw, "ms", 1e3,
-            QStringLiteral("%1, %2 rows").arg(ok ? QStringLiteral("ok") : QStringLiteral("WRONG")).arg(sp.count()));
+            QStringLiteral("%1, %2 rows")
+                .arg(ok ? QStringLiteral("ok") : QStringLiteral("WRONG"))
+                .arg(sp.count()));
 
         // The same without the list's re-read: the write alone.
         std::vector<double> ours2, ow2;
@@ -363,7 +378,8 @@ int main(int argc, char** argv) {
                     size_t j = i;
                     while (j + 1 < ids.size() && ids[j + 1] <= ids[j] + 1)
                         ++j;
-                    db.exec(QStringLiteral("update sp set kcsl=0,kcje=0 where id>=? and id<=?"), {ids[i], ids[j]});
+                    db.exec(QStringLiteral("update sp set kcsl=0,kcje=0 where id>=? and id<=?"),
+                            {ids[i], ids[j]});
                     i = j + 1;
                 }
                 t.commit();
@@ -399,7 +415,9 @@ int main(int argc, char** argv) {
             rw.push_back(b.wall);
         }
         row("3 open the stock list (totals + all rows)", ours, raw, ow, rw, "ms", 1e3,
-            QStringLiteral("%1, %2 rows").arg(rawRows == sp.count() ? QStringLiteral("ok") : QStringLiteral("WRONG")).arg(sp.count()));
+            QStringLiteral("%1, %2 rows")
+                .arg(rawRows == sp.count() ? QStringLiteral("ok") : QStringLiteral("WRONG"))
+                .arg(sp.count()));
 
         double text = 0;
         for (int r = 0; r < sp.count(); ++r)
@@ -417,7 +435,8 @@ int main(int argc, char** argv) {
                 StockDetail::totalsOf(sp);
             });
             const QByteArray cat = Categories[rep % 9];
-            const Timing b = measure([&] { readAll(h, "select * from sp\nwhere lb=?", cat.constData()); });
+            const Timing b =
+                measure([&] { readAll(h, "select * from sp\nwhere lb=?", cat.constData()); });
             if (rep == 0)
                 continue;
             click.push_back(a.cpu);
@@ -426,7 +445,9 @@ int main(int argc, char** argv) {
             rawClickWall.push_back(b.wall);
         }
         row("4 category click (rows + totals)", click, rawClick, clickWall, rawClickWall, "ms", 1e3,
-            QStringLiteral("%1 rows, wall %2 ms").arg(sp.count()).arg(median(clickWall) * 1e3, 0, 'f', 1));
+            QStringLiteral("%1 rows, wall %2 ms")
+                .arg(sp.count())
+                .arg(median(clickWall) * 1e3, 0, 'f', 1));
         sp.close();
     }
     return 0;

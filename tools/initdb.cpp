@@ -5,9 +5,9 @@
 // With --reset-admin-password it only empties the password of "系统管理员" in the folder's
 // database: the way back in for the owner of the machine when that password is lost. The program
 // itself offers no such door.
-#include "sheets/SpreadsheetImport.h"
 #include "data/Database.h"
 #include "data/Schema.h"
+#include "sheets/SpreadsheetImport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     for (const QString& table : {QStringLiteral("sp"), QStringLiteral("ghs"), QStringLiteral("kh"),
-                                QStringLiteral("zp")}) {
+                                 QStringLiteral("zp")}) {
         const QString path = folder.filePath(SpreadsheetImport::templateFileName(table));
         if (QFileInfo::exists(path))
             continue;

@@ -43,8 +43,8 @@ bool goOn(const Progress& progress, qint64 done, qint64 total) {
 }
 
 // The engine's online backup of the committed state of the live file, read on `source`, into a
-// new file; the program's connection stays open and usable. Empty when done, else why not; `cancelled` when the
-// progress asked to stop.
+// new file; the program's connection stays open and usable. Empty when done, else why not;
+// `cancelled` when the progress asked to stop.
 QString copyOnline(sqlite3* source, const QString& target, const Progress& progress,
                    bool& cancelled) {
     SqliteFile file(target, SqliteFile::Mode::Create);
@@ -95,7 +95,8 @@ QString vacuumInto(sqlite3* source, const QString& target, const Progress& progr
     qint64 pages = 0;
     {
         sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(source, "select page_size, page_count - freelist_count from "
+        if (sqlite3_prepare_v2(source,
+                               "select page_size, page_count - freelist_count from "
                                "pragma_page_size, pragma_page_count, pragma_freelist_count",
                                -1, &stmt, nullptr) == SQLITE_OK &&
             sqlite3_step(stmt) == SQLITE_ROW) {
@@ -233,8 +234,9 @@ QString badValues(Database& fresh, const Schema::Table& t, const QStringList& pr
             return QStringLiteral("数据表 %1 的字段 %2 含有无法读取的内容").arg(t.name, names[i]);
         const bool empty = fresh.exists(QStringLiteral("select 1 from backup.%1 where %2 is null")
                                             .arg(quoted(t.name), quoted(names[i])));
-        return empty ? QStringLiteral("数据表 %1 的字段 %2 有空值").arg(t.name, names[i])
-                     : QStringLiteral("数据表 %1 的字段 %2 含有不是数值的内容").arg(t.name, names[i]);
+        return empty
+                   ? QStringLiteral("数据表 %1 的字段 %2 有空值").arg(t.name, names[i])
+                   : QStringLiteral("数据表 %1 的字段 %2 含有不是数值的内容").arg(t.name, names[i]);
     }
     return {};
 }
@@ -284,8 +286,7 @@ int copyRows(Database& fresh, const QString& source) {
             fresh.exec(QStringLiteral("insert into main.%1 (%2) select %2 from backup.%1")
                            .arg(quoted(t.name), columns.join(u',')));
         } catch (const DbError& e) {
-            if (e.message().startsWith(QStringLiteral("备份文件不能恢复")) ||
-                e.diskFull())
+            if (e.message().startsWith(QStringLiteral("备份文件不能恢复")) || e.diskFull())
                 throw;
             refuse(QStringLiteral("无法读取数据表 %1（%2）").arg(t.name, e.message()));
         }
@@ -296,12 +297,15 @@ int copyRows(Database& fresh, const QString& source) {
                                "typeof(seq)='integer'"),
                 {t.name});
             if (!seq.isNull())
-                fresh.exec(QStringLiteral("update main.sqlite_sequence set seq=max(seq,?) where name=?"),
-                           {seq.toLongLong(), t.name});
-            if (!seq.isNull() && !fresh.exists(QStringLiteral("select 1 from main.sqlite_sequence where name=?"),
-                                                {t.name}))
-                fresh.exec(QStringLiteral("insert into main.sqlite_sequence (name,seq) values(?,?)"),
-                           {t.name, seq.toLongLong()});
+                fresh.exec(
+                    QStringLiteral("update main.sqlite_sequence set seq=max(seq,?) where name=?"),
+                    {seq.toLongLong(), t.name});
+            if (!seq.isNull() &&
+                !fresh.exists(QStringLiteral("select 1 from main.sqlite_sequence where name=?"),
+                              {t.name}))
+                fresh.exec(
+                    QStringLiteral("insert into main.sqlite_sequence (name,seq) values(?,?)"),
+                    {t.name, seq.toLongLong()});
         }
     }
     if (!fresh.exists(QStringLiteral("select 1 from main.danwei")))
@@ -337,7 +341,8 @@ void copyBackupRows(Database& fresh, const QString& source) {
 
 // Compaction and restore replace the file under every connection to it: they hold it alone.
 struct ExclusiveHold {
-    ExclusiveHold(Database& db, const QString& toDo) : m_db(db), refusal(db.holdExclusively(toDo)) {}
+    ExclusiveHold(Database& db, const QString& toDo)
+        : m_db(db), refusal(db.holdExclusively(toDo)) {}
     ~ExclusiveHold() {
         if (refusal.isEmpty())
             m_db.releaseExclusive();
@@ -402,14 +407,17 @@ Result backUp(Database& db, const QString& target, const LongWork& longWork) {
     bool cancelled = false;
     try {
         const QString live = db.path();
-        problem = runLong(longWork, [&](const Progress& progress) {
-            const DatabaseFiles::ReadOnlyConnection source(live);
-            if (!source.handle())
-                return QStringLiteral("无法备份：%1").arg(source.error());
-            const QHash<QString, qint64> liveRows = DatabaseFiles::rowCounts(source.handle());
-            QString p = copyOnline(source.handle(), temp, progress, cancelled);
-            return p.isEmpty() ? checkCopy(temp, liveRows) : p;
-        }, cancelled);
+        problem = runLong(
+            longWork,
+            [&](const Progress& progress) {
+                const DatabaseFiles::ReadOnlyConnection source(live);
+                if (!source.handle())
+                    return QStringLiteral("无法备份：%1").arg(source.error());
+                const QHash<QString, qint64> liveRows = DatabaseFiles::rowCounts(source.handle());
+                QString p = copyOnline(source.handle(), temp, progress, cancelled);
+                return p.isEmpty() ? checkCopy(temp, liveRows) : p;
+            },
+            cancelled);
     } catch (const DbError& e) {
         problem = e.message();
     }
@@ -506,14 +514,17 @@ Result compact(TDM1& dm, const LongWork& longWork) {
     QString problem;
     bool cancelled = false;
     try {
-        problem = runLong(longWork, [&](const Progress& progress) {
-            const DatabaseFiles::ReadOnlyConnection source(live);
-            if (!source.handle())
-                return QStringLiteral("无法压缩：%1").arg(source.error());
-            const QHash<QString, qint64> liveRows = DatabaseFiles::rowCounts(source.handle());
-            QString p = vacuumInto(source.handle(), temp, progress, cancelled);
-            return p.isEmpty() ? checkCopy(temp, liveRows) : p;
-        }, cancelled);
+        problem = runLong(
+            longWork,
+            [&](const Progress& progress) {
+                const DatabaseFiles::ReadOnlyConnection source(live);
+                if (!source.handle())
+                    return QStringLiteral("无法压缩：%1").arg(source.error());
+                const QHash<QString, qint64> liveRows = DatabaseFiles::rowCounts(source.handle());
+                QString p = vacuumInto(source.handle(), temp, progress, cancelled);
+                return p.isEmpty() ? checkCopy(temp, liveRows) : p;
+            },
+            cancelled);
         if (problem.isEmpty() && !cancelled)
             problem = swapIn(dm, temp);
     } catch (const DbError& e) {

@@ -121,8 +121,9 @@ Problem inspect(const QString& path) {
             .arg(rows.isEmpty() ? QString() : rows.first().value(0));
 
     rows.clear();
-    if (!query(c.handle(), QStringLiteral("select count(*) from sqlite_master where type='trigger'"),
-               {}, rows, error))
+    if (!query(c.handle(),
+               QStringLiteral("select count(*) from sqlite_master where type='trigger'"), {}, rows,
+               error))
         return QStringLiteral("数据库文件已损坏：%1").arg(error);
     if (rows.value(0).value(0).toInt() > 0)
         return QStringLiteral("不是本系统的数据库（含有触发器）");
@@ -146,7 +147,8 @@ Problem checkShopTables(const QString& path) {
             present << r.value(0);
         for (const Schema::Field& f : t.fields)
             if (!present.contains(f.name))
-                return QStringLiteral("不是本系统的数据库（数据表 %1 缺少字段 %2）").arg(t.name, f.name);
+                return QStringLiteral("不是本系统的数据库（数据表 %1 缺少字段 %2）")
+                    .arg(t.name, f.name);
     }
     return {};
 }
@@ -256,7 +258,8 @@ void sweepBackupCopies(const QString& folder, const QString& target) {
         // A copy is a database file, or still empty when the backup died before writing.
         if (m.captured(2).isEmpty() && f.size() > 0) {
             QFile file(f.absoluteFilePath());
-            if (!file.open(QIODevice::ReadOnly) || file.read(16) != QByteArray("SQLite format 3\0", 16))
+            if (!file.open(QIODevice::ReadOnly) ||
+                file.read(16) != QByteArray("SQLite format 3\0", 16))
                 continue;
         }
         QFile::remove(f.absoluteFilePath());
@@ -278,8 +281,8 @@ void sweepDatabaseLeftovers(const QString& databaseFolder) {
         if (!stage.match(f.fileName()).hasMatch() || f.isSymLink())
             continue;
         QDir folder(f.absoluteFilePath());
-        const QFileInfoList inside =
-            folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        const QFileInfoList inside = folder.entryInfoList(QDir::AllEntries | QDir::Hidden |
+                                                          QDir::System | QDir::NoDotAndDotDot);
         const bool ours = std::all_of(inside.begin(), inside.end(), [&](const QFileInfo& e) {
             return e.isFile() && !e.isSymLink() && written.contains(e.fileName());
         });
@@ -293,8 +296,8 @@ void sweepDatabaseLeftovers(const QString& databaseFolder) {
 
 QString temporaryPathBeside(const QString& near, const QString& suffix) {
     const QFileInfo info(near);
-    return info.absoluteDir().filePath(
-        info.fileName() + u'.' + QUuid::createUuid().toString(QUuid::Id128).left(8) + suffix);
+    return info.absoluteDir().filePath(info.fileName() + u'.' +
+                                       QUuid::createUuid().toString(QUuid::Id128).left(8) + suffix);
 }
 
 } // namespace DatabaseFiles

@@ -34,12 +34,12 @@ Check checkRow(Dataset& operators, const QString& password) {
     if (operators.isEmpty())
         return Check::NoSuchOperator;
     return passwordMatches(operators.text(QStringLiteral("yhmm")), password) ? Check::Ok
-                                                                              : Check::WrongPassword;
+                                                                             : Check::WrongPassword;
 }
 
 void openOperator(Dataset& operators, const QString& name) {
-    operators.open(SqlText({QStringLiteral("SELECT * FROM yhsz"), QStringLiteral("where yhmc=?")},
-                           {name}));
+    operators.open(
+        SqlText({QStringLiteral("SELECT * FROM yhsz"), QStringLiteral("where yhmc=?")}, {name}));
 }
 
 } // namespace
@@ -117,8 +117,7 @@ GrantResult grant(Database& db, const QString& name, const QStringList& granted)
         return GrantResult::Protected;
     for (const QString& p : granted)
         if (!Schema::permissionNames().contains(p.trimmed()))
-            throw std::invalid_argument(
-                QStringLiteral("未知的权限：%1").arg(p).toStdString());
+            throw std::invalid_argument(QStringLiteral("未知的权限：%1").arg(p).toStdString());
     Transaction t(db);
     db.exec(QStringLiteral("delete from quanxian where yh=?"), {n});
     for (const QString& p : Schema::permissionNames()) {

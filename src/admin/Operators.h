@@ -46,7 +46,7 @@ Check changeOwnPassword(Dataset& operators, const QString& name, const QString& 
 // name "用户名称不可为空！" (field yhmc), entries differ "密码前后不一致！" (field the
 // confirmation, "mmqr"), both information; name taken "用户名称不可重复！" (warning, yhmc).
 Outcome add(Database& db, const QString& name, const QString& password,
-              const QString& confirmation);
+            const QString& confirmation);
 
 enum class RemoveResult { Removed, Protected };
 // Deletes the operator and its permission rows, in one transaction.

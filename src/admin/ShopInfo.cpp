@@ -21,9 +21,9 @@ constexpr Field Fields[] = {
 } // namespace
 
 const QStringList& ShopInfo::printerChoices() {
-    static const QStringList choices = {
-        QStringLiteral("并口小票"), QStringLiteral("普通单据"), QStringLiteral("不打印"),
-        QStringLiteral("USB口小票1"), QStringLiteral("USB口小票2")};
+    static const QStringList choices = {QStringLiteral("并口小票"), QStringLiteral("普通单据"),
+                                        QStringLiteral("不打印"), QStringLiteral("USB口小票1"),
+                                        QStringLiteral("USB口小票2")};
     return choices;
 }
 

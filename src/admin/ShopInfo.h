@@ -7,8 +7,8 @@ class TDM1;
 
 // The shop's own particulars and receipt-printer choice: the one row of danwei.
 struct ShopInfo {
-    QString mczc;  // shop name, in the main window's title
-    QString mcdy;  // print heading, in front of every report title
+    QString mczc; // shop name, in the main window's title
+    QString mcdy; // print heading, in front of every report title
     QString lxr, dh, cz, dz, bz1, bz2;
     QString dybz1, dybz2; // footnote of the printed sales document
     QString dybz3, dybz4; // footnote of the till receipt

@@ -19,9 +19,9 @@
 void registerAppWindows(WindowRegistry& r) {
     using R = WindowRegistry;
     r.set("N109", R::command([](WindowContext& c) {
-        TFlikai1 lock(c.dm, c.session.name, &c.main);
-        lock.exec();
-    }));
+              TFlikai1 lock(c.dm, c.session.name, &c.main);
+              lock.exec();
+          }));
     r.set("N111", R::command([](WindowContext& c) { c.main.close(); }));
     r.set("N10", R::command([](WindowContext& c) { c.main.close(); }));
 
@@ -30,13 +30,14 @@ void registerAppWindows(WindowRegistry& r) {
         if (!failure.isEmpty())
             Messages::warning(&c.main, failure);
     };
-    r.set("N801", R::command([tell](WindowContext& c) { tell(c, HelpActions::startCalculator()); }));
+    r.set("N801",
+          R::command([tell](WindowContext& c) { tell(c, HelpActions::startCalculator()); }));
     r.set("N804", R::command([tell](WindowContext& c) {
-        tell(c, HelpActions::openFile(HelpActions::programFile(AppInfo::manualFile())));
-    }));
+              tell(c, HelpActions::openFile(HelpActions::programFile(AppInfo::manualFile())));
+          }));
     r.set("N805", R::command([tell](WindowContext& c) {
-        tell(c, HelpActions::openFile(HelpActions::programFile(AppInfo::faqFile())));
-    }));
+              tell(c, HelpActions::openFile(HelpActions::programFile(AppInfo::faqFile())));
+          }));
     // The program has no web site of its own: the item shows what the about box says.
     r.set("N809", R::modal([](WindowContext& c) { return new TFgy1(&c.main); }));
     // The navigation chart is open from the start; its labels click the menu items.
@@ -49,7 +50,7 @@ namespace HelpActions {
 
 QString startCalculator() {
     static const char* const candidates[] = {"gnome-calculator", "kcalc", "galculator",
-                                             "qalculate-gtk", "xcalc", "mate-calc"};
+                                             "qalculate-gtk",    "xcalc", "mate-calc"};
     QStringList names, failed;
     for (const char* name : candidates) {
         names << QString::fromLatin1(name);
@@ -75,8 +76,9 @@ QString openFile(const QString& path) {
     if (!QFileInfo(path).isFile())
         return QStringLiteral("找不到文件：%1").arg(shown);
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        return QStringLiteral("打不开文件：%1\n电脑上没有能打开它的程序，请安装浏览器或文本查看程序，"
-                              "或用文件管理器打开这个文件。")
+        return QStringLiteral(
+                   "打不开文件：%1\n电脑上没有能打开它的程序，请安装浏览器或文本查看程序，"
+                   "或用文件管理器打开这个文件。")
             .arg(shown);
     return {};
 }

@@ -10,7 +10,6 @@
 #include "data/ui/DialogRunner.h"
 #include "data/ui/Messages.h"
 
-
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>

@@ -48,7 +48,8 @@ protected:
         f.setBold(true);
         p.setFont(f);
         p.setPen(Qt::white);
-        p.drawText(QRect(24, 6, width() - 48, 40), Qt::AlignLeft | Qt::AlignVCenter, AppInfo::title());
+        p.drawText(QRect(24, 6, width() - 48, 40), Qt::AlignLeft | Qt::AlignVCenter,
+                   AppInfo::title());
         f.setPointSizeF(10);
         f.setBold(false);
         p.setFont(f);
@@ -114,7 +115,8 @@ protected:
         const struct {
             qreal x, w, h;
             const char* text;
-        } lanes[] = {{15, 315, 130, "采购"}, {345, 160, 352, "库存"}, {525, 160, 352, "销售与会员"}};
+        } lanes[] = {
+            {15, 315, 130, "采购"}, {345, 160, 352, "库存"}, {525, 160, 352, "销售与会员"}};
         for (const auto& l : lanes) {
             p.setPen(QPen(QColor(0xb8, 0xc8, 0xda), 1, Qt::DashLine));
             p.setBrush(QColor(255, 255, 255, 120));
@@ -212,10 +214,10 @@ void ChartLink::mouseReleaseEvent(QMouseEvent* event) {
 
 const QList<TFdaohang1::Link>& TFdaohang1::links() {
     static const QList<Link> l = {
-        {"cg", "采购管理", "N301"},   {"xs", "销售管理", "N302"}, {"kc", "商品库存查询", "N407"},
-        {"hy", "会员管理", "N203"},   {"dui", "兑换积分", "N306"}, {"sp", "○商品", "N201"},
-        {"ghs", "○厂商", "N202"},     {"zp", "○赠品", "N206"},    {"help", "○帮助", "N804"},
-        {"wd", "○问答", "N805"},      {"wz", "○网站", "N809"},
+        {"cg", "采购管理", "N301"}, {"xs", "销售管理", "N302"},  {"kc", "商品库存查询", "N407"},
+        {"hy", "会员管理", "N203"}, {"dui", "兑换积分", "N306"}, {"sp", "○商品", "N201"},
+        {"ghs", "○厂商", "N202"},   {"zp", "○赠品", "N206"},     {"help", "○帮助", "N804"},
+        {"wd", "○问答", "N805"},    {"wz", "○网站", "N809"},
     };
     return l;
 }
@@ -251,7 +253,8 @@ TFdaohang1::TFdaohang1(QWidget* menuOwner, QWidget* parent) : QWidget(parent), m
         label->setObjectName(name);
         QRectF r = boxOf(l.name);
         if (r.isNull()) {
-            r = QRectF(strip.left() + 10 + helpIndex * 92, strip.top() + 8, 86, strip.height() - 16);
+            r = QRectF(strip.left() + 10 + helpIndex * 92, strip.top() + 8, 86,
+                       strip.height() - 16);
             ++helpIndex;
             label->setFont(plain);
         } else {

@@ -80,10 +80,11 @@ bool TFdl1::loadOperators() {
     m_user->clear();
     try {
         // In entry order: without "order by id" the engine may answer from the name index.
-        m_dm.AQyhsz1->open(SqlText(
-            {QStringLiteral("select yhmc from yhsz"), QStringLiteral("order by id")}, {}));
+        m_dm.AQyhsz1->open(
+            SqlText({QStringLiteral("select yhmc from yhsz"), QStringLiteral("order by id")}, {}));
         for (int r = 0; r < m_dm.AQyhsz1->count(); ++r)
-            m_user->addItem(m_dm.AQyhsz1->text(r, m_dm.AQyhsz1->fieldIndex(QStringLiteral("yhmc"))));
+            m_user->addItem(
+                m_dm.AQyhsz1->text(r, m_dm.AQyhsz1->fieldIndex(QStringLiteral("yhmc"))));
     } catch (const DbError&) {
         Messages::error(this, QString::fromUtf8(kMissingDatabase));
         // The window may still be on its way up inside exec(): reject once the loop runs.
@@ -108,7 +109,8 @@ void TFdl1::logIn() {
         return;
     }
     Operators::Check result = Operators::Check::NoSuchOperator;
-    if (!runCommand(this, [&] { result = Operators::logIn(*m_dm.AQyhsz1, name, m_password->text()); }))
+    if (!runCommand(this,
+                    [&] { result = Operators::logIn(*m_dm.AQyhsz1, name, m_password->text()); }))
         return;
     switch (result) {
     case Operators::Check::NoSuchOperator:

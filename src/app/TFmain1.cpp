@@ -40,27 +40,63 @@ struct MenuDef {
 
 const QList<MenuDef>& menuDefs() {
     static const QList<MenuDef> defs = {
-        {"N1", "系统",
-         {{"N101", "店铺信息"}, {"N102", "操作员与权限"}, {"N103", "-"}, {"N104", "清空数据库"},
-          {"N105", "备份数据库"}, {"N106", "恢复数据库"}, {"N107", "压缩数据库"}, {"N108", "-"},
-          {"N109", "暂时离开系统"}, {"N110", "更改我的密码"}, {"N111", "退出"}}},
-        {"N2", "资料",
-         {{"N201", "商品资料"}, {"N202", "厂商资料"}, {"N203", "会员资料"}, {"N204", "员工资料"},
-          {"N205", "-"}, {"N206", "赠品资料"}}},
-        {"N3", "业务",
-         {{"N301", "采购"}, {"N302", "销售"}, {"N303", "其他入库"}, {"N304", "其他出库"},
-          {"N305", "-"}, {"N306", "积分兑换赠品"}}},
-        {"N4", "查询统计",
-         {{"N401", "销售单据"}, {"N402", "销售明细"}, {"N403", "销售统计"}, {"N404", "员工提成"},
-          {"N405", "-"}, {"N406", "采购统计"}, {"N407", "商品当前库存"}}},
-        {"N7", "财务",
-         {{"N701", "本店欠款（采购应付）"}, {"N702", "顾客欠款（销售应收）"},
-          {"N704", "本店还款（采购付款）"}, {"N705", "顾客还款（销售收款）"}, {"N706", "-"},
+        {"N1",
+         "系统",
+         {{"N101", "店铺信息"},
+          {"N102", "操作员与权限"},
+          {"N103", "-"},
+          {"N104", "清空数据库"},
+          {"N105", "备份数据库"},
+          {"N106", "恢复数据库"},
+          {"N107", "压缩数据库"},
+          {"N108", "-"},
+          {"N109", "暂时离开系统"},
+          {"N110", "更改我的密码"},
+          {"N111", "退出"}}},
+        {"N2",
+         "资料",
+         {{"N201", "商品资料"},
+          {"N202", "厂商资料"},
+          {"N203", "会员资料"},
+          {"N204", "员工资料"},
+          {"N205", "-"},
+          {"N206", "赠品资料"}}},
+        {"N3",
+         "业务",
+         {{"N301", "采购"},
+          {"N302", "销售"},
+          {"N303", "其他入库"},
+          {"N304", "其他出库"},
+          {"N305", "-"},
+          {"N306", "积分兑换赠品"}}},
+        {"N4",
+         "查询统计",
+         {{"N401", "销售单据"},
+          {"N402", "销售明细"},
+          {"N403", "销售统计"},
+          {"N404", "员工提成"},
+          {"N405", "-"},
+          {"N406", "采购统计"},
+          {"N407", "商品当前库存"}}},
+        {"N7",
+         "财务",
+         {{"N701", "本店欠款（采购应付）"},
+          {"N702", "顾客欠款（销售应收）"},
+          {"N704", "本店还款（采购付款）"},
+          {"N705", "顾客还款（销售收款）"},
+          {"N706", "-"},
           {"N707", "其他费用（收入支出）"}}},
-        {"N8", "帮助",
-         {{"N801", "计算器"}, {"N802", "金额大小写转换"}, {"N803", "-"}, {"N804", "操作说明"},
-          {"N805", "常见问题"}, {"N806", "显示业务导航图"}, {"N807", "-"},
-          {"N809", "访问zur官方站"}, {"N810", "关于本软件"}}},
+        {"N8",
+         "帮助",
+         {{"N801", "计算器"},
+          {"N802", "金额大小写转换"},
+          {"N803", "-"},
+          {"N804", "操作说明"},
+          {"N805", "常见问题"},
+          {"N806", "显示业务导航图"},
+          {"N807", "-"},
+          {"N809", "访问zur官方站"},
+          {"N810", "关于本软件"}}},
     };
     return defs;
 }
@@ -149,8 +185,7 @@ QIcon toolIcon(Glyph glyph, const QColor& color) {
 
 } // namespace
 
-TFmain1::TFmain1(TDM1& dm, QWidget* parent)
-    : QMainWindow(parent), m_dm(dm) {
+TFmain1::TFmain1(TDM1& dm, QWidget* parent) : QMainWindow(parent), m_dm(dm) {
     registerAppWindows(m_windows);
     registerSubsystemWindows(m_windows);
     m_windows.installNewRecordDialogs();
@@ -298,8 +333,7 @@ QMdiSubWindow* TFmain1::openChild(const QMetaObject& windowClass,
         return nullptr;
     // The size the window asks for (its own resize), not the smallest its layout allows, which is
     // what the area would give it.
-    const QSize asked = window->testAttribute(Qt::WA_Resized) ? window->size()
-                                                              : window->sizeHint();
+    const QSize asked = window->testAttribute(Qt::WA_Resized) ? window->size() : window->sizeHint();
     const bool fixedSize = window->minimumSize() == window->maximumSize();
     // The frame takes the window's own title-bar buttons when it names them; a window of fixed
     // size gets no maximise button.
@@ -421,9 +455,9 @@ const QList<TFmain1::Gate>& TFmain1::gates() {
 bool TFmain1::hasPermission(const QString& permission) {
     Dataset* q = m_dm.AQquanxian1;
     try {
-        q->open(SqlText({QStringLiteral("select * from quanxian"),
-                         QStringLiteral("where yh=? and qx=?")},
-                        {m_session.name, permission}));
+        q->open(SqlText(
+            {QStringLiteral("select * from quanxian"), QStringLiteral("where yh=? and qx=?")},
+            {m_session.name, permission}));
         return !q->isEmpty();
     } catch (const DbError&) {
         // A permission that cannot be read is not held.

@@ -60,8 +60,8 @@ QString AmountInCapitals(const Money& amount) {
     // Fraction part: 角 then 分, ending in 整 when there is no 分.
     const int hundredths = s.at(s.size() - 1).digitValue();
     const int tenths = s.at(s.size() - 2).digitValue();
-    QString fraction = hundredths != 0 ? QString(t[hundredths]) + t[kHundredthsUnit]
-                                       : QStringLiteral("整");
+    QString fraction =
+        hundredths != 0 ? QString(t[hundredths]) + t[kHundredthsUnit] : QStringLiteral("整");
     if (tenths != 0)
         fraction.prepend(QString(t[tenths]) + t[kTenthsUnit]);
     else if (hundredths != 0 && !belowOne)

@@ -22,7 +22,7 @@ public:
 };
 
 enum class Rounding {
-    HalfEven,     // 0.125 -> 0.12, 0.135 -> 0.14
+    HalfEven,         // 0.125 -> 0.12, 0.135 -> 0.14
     HalfAwayFromZero, // 12.35 -> 12.4, -12.35 -> -12.4
 };
 
@@ -44,16 +44,17 @@ public:
     constexpr int64_t raw() const { return m_raw; }
 
     // Parses the text of a number box: optional blanks around, an optional leading minus, digits
-    // with at most one decimal point ("3", "3.", ".5", "-0.25"). More than four decimals are rounded
-    // half to even. A lone "-" or "." or "" is not a number. On failure (also a value out of range)
-    // returns nullopt and, when error is given, a short Chinese reason; it never throws.
+    // with at most one decimal point ("3", "3.", ".5", "-0.25"). More than four decimals are
+    // rounded half to even. A lone "-" or "." or "" is not a number. On failure (also a value out
+    // of range) returns nullopt and, when error is given, a short Chinese reason; it never throws.
     static std::optional<Money> parse(QStringView text, QString* error = nullptr);
     // As parse, rounding the typed digits once to the given number of decimals (0..4): a box
     // rounded to two places reads 1.00501 as 1.01, where rounding to four places first would
     // give 1.0050 and then 1.00.
     static std::optional<Money> parse(QStringView text, int decimals, Rounding mode,
                                       QString* error = nullptr);
-    // As parse, but an unparsable text throws std::invalid_argument (for literals in code and tests).
+    // As parse, but an unparsable text throws std::invalid_argument (for literals in code and
+    // tests).
     static Money fromString(QStringView text);
 
     constexpr bool isZero() const { return m_raw == 0; }
@@ -100,8 +101,14 @@ class MoneySum {
 public:
     MoneySum() = default;
     MoneySum(Money m) : m_sum(m.raw()) {}
-    MoneySum& operator+=(Money m) { m_sum += m.raw(); return *this; }
-    MoneySum& operator-=(Money m) { m_sum -= m.raw(); return *this; }
+    MoneySum& operator+=(Money m) {
+        m_sum += m.raw();
+        return *this;
+    }
+    MoneySum& operator-=(Money m) {
+        m_sum -= m.raw();
+        return *this;
+    }
     MoneySum& operator+=(const MoneySum& o);
     MoneySum& operator-=(const MoneySum& o);
     static MoneySum overflow();

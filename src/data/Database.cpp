@@ -3,8 +3,8 @@
 #include "data/MoneyFunctions.h"
 #include "data/PinyinOrder.h"
 #include "data/Schema.h"
-#include "data/SqliteFile.h"
 #include "data/SqlText.h"
+#include "data/SqliteFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,7 +51,8 @@ bool canWrite(const QString& path) {
 // The first table or "table.column" of the schema that the file lacks; empty when none.
 QString missingPart(sqlite3* h, bool& table) {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(h, "select name from pragma_table_info(?)", -1, &st, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(h, "select name from pragma_table_info(?)", -1, &st, nullptr) !=
+        SQLITE_OK)
         return QStringLiteral("sqlite_master");
     QString missing;
     for (const Schema::Table& t : Schema::tables()) {
@@ -59,7 +60,8 @@ QString missingPart(sqlite3* h, bool& table) {
         sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
         QSet<QString> columns;
         while (sqlite3_step(st) == SQLITE_ROW)
-            columns.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
+            columns.insert(
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
         sqlite3_reset(st);
         if (columns.isEmpty()) {
             table = true;
@@ -106,8 +108,9 @@ QString foreignSchema(sqlite3* h) {
     for (const Schema::Table& t : Schema::tables()) {
         sqlite3_stmt* st = nullptr;
         QString type, sql;
-        if (sqlite3_prepare_v2(h, "select type, sql from sqlite_master where name=? collate nocase "
-                                  "and type in ('table','view')",
+        if (sqlite3_prepare_v2(h,
+                               "select type, sql from sqlite_master where name=? collate nocase "
+                               "and type in ('table','view')",
                                -1, &st, nullptr) == SQLITE_OK) {
             const QByteArray name = t.name.toUtf8();
             sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
@@ -122,8 +125,9 @@ QString foreignSchema(sqlite3* h) {
         if (sql.contains(check))
             return QStringLiteral("数据表 %1 含有本软件没有的约束（CHECK）").arg(t.name);
         st = nullptr;
-        if (sqlite3_prepare_v2(h, "select name, \"notnull\", dflt_value is not null, pk from "
-                                  "pragma_table_info(?)",
+        if (sqlite3_prepare_v2(h,
+                               "select name, \"notnull\", dflt_value is not null, pk from "
+                               "pragma_table_info(?)",
                                -1, &st, nullptr) == SQLITE_OK) {
             const QByteArray name = t.name.toUtf8();
             sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
@@ -139,7 +143,8 @@ QString foreignSchema(sqlite3* h) {
                 // A text of the program may be written empty (NULL); anything else needs a
                 // default for the inserts that leave it out.
                 if ((f && f->kind != Schema::Kind::Money) || !hasDefault)
-                    problem = QStringLiteral("数据表 %1 的字段 %2 不可为空，本软件无法写入").arg(t.name, column);
+                    problem = QStringLiteral("数据表 %1 的字段 %2 不可为空，本软件无法写入")
+                                  .arg(t.name, column);
             }
             sqlite3_finalize(st);
             if (!problem.isEmpty())
@@ -148,7 +153,8 @@ QString foreignSchema(sqlite3* h) {
         const QStringList unique = firstColumn(
             h, "select name from pragma_index_list(?) where \"unique\" and origin<>'pk'", t.name);
         if (!unique.isEmpty())
-            return QStringLiteral("数据表 %1 含有本软件没有的唯一约束（%2）").arg(t.name, unique.first());
+            return QStringLiteral("数据表 %1 含有本软件没有的唯一约束（%2）")
+                .arg(t.name, unique.first());
     }
     const QStringList triggers =
         firstColumn(h, "select name from sqlite_master where type='trigger'", QString());
@@ -184,28 +190,31 @@ Verdict contentsVerdict(sqlite3* h, const QString& file, bool needOperator) {
 // The checks on a read-only connection: nothing here writes to the file, its journal or its -wal.
 // `version` receives the file's schema version. Without `wholeFile` the file is not read through
 // (PRAGMA quick_check): the caller checked it moments ago.
-Verdict inspectFile(const QString& file, int target, bool needOperator, bool wholeFile, int& version) {
+Verdict inspectFile(const QString& file, int target, bool needOperator, bool wholeFile,
+                    int& version) {
     using OpenError = Database::OpenError;
     for (int attempt = 0;; ++attempt) {
         // A WAL file is not ours (we keep a rollback journal): look at it as it lies on disk,
         // without touching the -wal or making a -shm.
-        const QString name = QString::fromUtf8(QUrl::fromLocalFile(file).toEncoded()) +
-                             (isWalMode(file) ? QStringLiteral("?immutable=1")
-                                              : QStringLiteral("?mode=ro"));
+        const QString name =
+            QString::fromUtf8(QUrl::fromLocalFile(file).toEncoded()) +
+            (isWalMode(file) ? QStringLiteral("?immutable=1") : QStringLiteral("?mode=ro"));
         const SqliteFile c(name, SqliteFile::Mode::ReadOnly, SqliteFile::Schema::Trusted, true);
         if (!c.handle())
             return refusal(OpenError::NotADatabase,
-                          QStringLiteral("无法打开数据库文件（%1）").arg(c.error()));
+                           QStringLiteral("无法打开数据库文件（%1）").arg(c.error()));
         sqlite3_stmt* st = nullptr;
-        int rc = sqlite3_prepare_v2(c.handle(),
-                                    wholeFile ? "PRAGMA quick_check(1)"
-                                              : "select 'ok' where (select count(*) from sqlite_master) >= 0",
-                                    -1, &st, nullptr);
+        int rc = sqlite3_prepare_v2(
+            c.handle(),
+            wholeFile ? "PRAGMA quick_check(1)"
+                      : "select 'ok' where (select count(*) from sqlite_master) >= 0",
+            -1, &st, nullptr);
         QString verdict;
         if (rc == SQLITE_OK) {
             rc = sqlite3_step(st);
             if (rc == SQLITE_ROW)
-                verdict = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+                verdict =
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
         }
         sqlite3_finalize(st);
         const int code = sqlite3_extended_errcode(c.handle());
@@ -214,7 +223,7 @@ Verdict inspectFile(const QString& file, int target, bool needOperator, bool who
             // on the first read-write access, which is what makes the file whole again.
             if (!canWrite(file) || !canWrite(QFileInfo(file).absolutePath()))
                 return refusal(OpenError::ReadOnly,
-                              QStringLiteral("数据库文件或其所在文件夹不可写入：%1").arg(file));
+                               QStringLiteral("数据库文件或其所在文件夹不可写入：%1").arg(file));
             const SqliteFile rw(file, SqliteFile::Mode::ReadWrite);
             if (rw.handle())
                 sqlite3_exec(rw.handle(), "select count(*) from sqlite_master", nullptr, nullptr,
@@ -223,17 +232,19 @@ Verdict inspectFile(const QString& file, int target, bool needOperator, bool who
         }
         if (rc != SQLITE_ROW) {
             if ((code & 0xff) == SQLITE_NOTADB)
-                return refusal(OpenError::NotADatabase, QStringLiteral("文件不是本软件的数据库：%1").arg(file));
+                return refusal(OpenError::NotADatabase,
+                               QStringLiteral("文件不是本软件的数据库：%1").arg(file));
             if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)
                 return refusal(OpenError::NotADatabase,
-                              QStringLiteral("数据库文件正被其他程序使用：%1").arg(file));
+                               QStringLiteral("数据库文件正被其他程序使用：%1").arg(file));
             return refusal(OpenError::Damaged,
-                          QStringLiteral("数据库文件已损坏（%1），请从备份恢复：%2")
-                              .arg(errorText(c.handle()), file));
+                           QStringLiteral("数据库文件已损坏（%1），请从备份恢复：%2")
+                               .arg(errorText(c.handle()), file));
         }
         if (verdict != QLatin1String("ok"))
-            return refusal(OpenError::Damaged,
-                          QStringLiteral("数据库文件已损坏（%1），请从备份恢复：%2").arg(verdict, file));
+            return refusal(
+                OpenError::Damaged,
+                QStringLiteral("数据库文件已损坏（%1），请从备份恢复：%2").arg(verdict, file));
 
         st = nullptr;
         version = 0;
@@ -242,21 +253,26 @@ Verdict inspectFile(const QString& file, int target, bool needOperator, bool who
             version = sqlite3_column_int(st, 0);
         sqlite3_finalize(st);
         if (version > target)
-            return refusal(OpenError::NewerVersion,
-                          QStringLiteral("数据库文件来自更新版本的软件（数据库版本 %1，本软件只支持到版本 %2），"
-                                         "请使用新版软件打开")
-                              .arg(version)
-                              .arg(target));
+            return refusal(
+                OpenError::NewerVersion,
+                QStringLiteral(
+                    "数据库文件来自更新版本的软件（数据库版本 %1，本软件只支持到版本 %2），"
+                    "请使用新版软件打开")
+                    .arg(version)
+                    .arg(target));
         // An older shop file gets its tables from the upgrades; it is checked after them.
         if (version == 0 || version == target) {
             bool table = false;
             const QString missing = missingPart(c.handle(), table);
             if (!missing.isEmpty())
-                return table ? refusal(OpenError::MissingTables,
-                                      QStringLiteral("数据库文件缺少数据表 %1：%2").arg(missing, file))
-                             : refusal(OpenError::MissingColumns,
-                                      QStringLiteral("数据库文件缺少字段 %1：%2").arg(missing, file));
-            if (Verdict v = contentsVerdict(c.handle(), file, needOperator); v.error != OpenError::None)
+                return table ? refusal(
+                                   OpenError::MissingTables,
+                                   QStringLiteral("数据库文件缺少数据表 %1：%2").arg(missing, file))
+                             : refusal(
+                                   OpenError::MissingColumns,
+                                   QStringLiteral("数据库文件缺少字段 %1：%2").arg(missing, file));
+            if (Verdict v = contentsVerdict(c.handle(), file, needOperator);
+                v.error != OpenError::None)
                 return v;
         }
         return {};
@@ -271,8 +287,7 @@ QString Database::filePath(const QString& folder) {
     return QDir(folder).filePath(QString::fromLatin1(FileName));
 }
 
-Database::Database(const QString& folder, QObject* parent)
-    : QObject(parent), m_folder(folder) {}
+Database::Database(const QString& folder, QObject* parent) : QObject(parent), m_folder(folder) {}
 
 Database::~Database() {
     close();
@@ -297,8 +312,9 @@ Database::OpenError Database::open() {
         return OpenError::None;
     m_openErrorText.clear();
     if (QFileInfo(path()).isFile() && !takeSharedLock())
-        return refuse(OpenError::InUse,
-                      QStringLiteral("另一个程序正在恢复或压缩数据库，请稍后再打开：%1").arg(path()));
+        return refuse(
+            OpenError::InUse,
+            QStringLiteral("另一个程序正在恢复或压缩数据库，请稍后再打开：%1").arg(path()));
     const OpenError e = openChecked();
     if (e != OpenError::None)
         releaseLock();
@@ -307,7 +323,8 @@ Database::OpenError Database::open() {
 
 Database::OpenError Database::inspect(const QString& file, int& version) {
     const bool wholeFile = !std::exchange(m_skipWholeFileCheck, false);
-    const Verdict v = inspectFile(file, Schema::targetVersion(m_upgrades), m_needOperator, wholeFile, version);
+    const Verdict v =
+        inspectFile(file, Schema::targetVersion(m_upgrades), m_needOperator, wholeFile, version);
     return v.error == OpenError::None ? OpenError::None : refuse(v.error, v.text);
 }
 
@@ -318,7 +335,8 @@ Database::FileCheck Database::checkFile(const QString& folder) {
     if (!looksLikeSqlite(file))
         return {OpenError::NotADatabase, QStringLiteral("文件不是本软件的数据库：%1").arg(file)};
     int version = 0;
-    const Verdict v = inspectFile(file, Schema::targetVersion(Schema::upgrades()), true, true, version);
+    const Verdict v =
+        inspectFile(file, Schema::targetVersion(Schema::upgrades()), true, true, version);
     return {v.error, v.text};
 }
 
@@ -327,7 +345,8 @@ Database::OpenError Database::openChecked() {
     if (!QFileInfo(file).isFile())
         return refuse(OpenError::Missing, QString());
     if (!looksLikeSqlite(file))
-        return refuse(OpenError::NotADatabase, QStringLiteral("文件不是本软件的数据库：%1").arg(file));
+        return refuse(OpenError::NotADatabase,
+                      QStringLiteral("文件不是本软件的数据库：%1").arg(file));
     int version = 0;
     if (const OpenError e = inspect(file, version); e != OpenError::None)
         return e;
@@ -360,7 +379,8 @@ Database::OpenError Database::openChecked() {
         PinyinOrder::registerCollation(handle());
     } catch (const DbError& e) {
         close();
-        return refuse(OpenError::NotADatabase, QStringLiteral("无法打开数据库文件（%1）").arg(e.message()));
+        return refuse(OpenError::NotADatabase,
+                      QStringLiteral("无法打开数据库文件（%1）").arg(e.message()));
     }
     if (version == 0 || version == Schema::targetVersion(m_upgrades))
         return OpenError::None;
@@ -433,11 +453,13 @@ void Database::failEngine() {
 }
 
 QString Database::diskFullText(const QString& folder) {
-    return QStringLiteral("磁盘空间已满，无法写入文件夹 %1，请先清理磁盘空间再试").arg(
-        QDir::toNativeSeparators(QDir(folder).absolutePath()));
+    return QStringLiteral("磁盘空间已满，无法写入文件夹 %1，请先清理磁盘空间再试")
+        .arg(QDir::toNativeSeparators(QDir(folder).absolutePath()));
 }
 
-QString Database::lockFileName() { return QStringLiteral(".") + QLatin1String(FileName) + QStringLiteral(".lock"); }
+QString Database::lockFileName() {
+    return QStringLiteral(".") + QLatin1String(FileName) + QStringLiteral(".lock");
+}
 
 namespace {
 // An open-file-description lock on the whole lock file: it belongs to the descriptor, so two
@@ -543,8 +565,7 @@ void Database::finalizeStatements() {
     m_statements.clear();
 }
 
-CachedStatement::CachedStatement(Database& db, const QString& sql)
-    : m_db(db), m_sql(sql.toUtf8()) {
+CachedStatement::CachedStatement(Database& db, const QString& sql) : m_db(db), m_sql(sql.toUtf8()) {
     m_stmt = m_db.takeStatement(m_sql);
     m_connection = m_db.m_connectionSerial;
 }
@@ -600,7 +621,8 @@ void Database::bindValues(sqlite3_stmt* stmt, const QVariantList& binds, const Q
                 if (text.contains(QChar(0)))
                     throw DbError(QStringLiteral("输入的文字含有无效字符"));
                 if (text.size() > MaxTextLength)
-                    throw DbError(QStringLiteral("输入的文字太长（不可超过 %1 个字）").arg(MaxTextLength));
+                    throw DbError(
+                        QStringLiteral("输入的文字太长（不可超过 %1 个字）").arg(MaxTextLength));
                 const QByteArray t = text.toUtf8();
                 rc = sqlite3_bind_text(stmt, at, t.constData(), int(t.size()), SQLITE_TRANSIENT);
             }

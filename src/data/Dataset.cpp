@@ -17,7 +17,6 @@
 #include <string_view>
 #include <unordered_map>
 
-
 Dataset::Dataset(Database& db, const QString& name, const QString& table, QObject* parent)
     : QAbstractTableModel(parent), m_db(db), m_name(name), m_table(table),
       m_sql(QStringLiteral("select*from ") + table), m_selection(this) {
@@ -97,9 +96,8 @@ std::vector<int> pinyinRanks(const std::vector<std::string_view>& texts) {
 } // namespace
 
 bool Dataset::pagedText() const {
-    return !m_sql.lines().isEmpty() &&
-           m_sql.lines().last().simplified().compare(QLatin1String("order by id"),
-                                                     Qt::CaseInsensitive) == 0;
+    return !m_sql.lines().isEmpty() && m_sql.lines().last().simplified().compare(
+                                           QLatin1String("order by id"), Qt::CaseInsensitive) == 0;
 }
 
 QString Dataset::pageText(bool first) const {
@@ -602,7 +600,7 @@ void Dataset::syncSelection() {
     m_syncing = true;
     if (m_current >= 0 && !m_columns.empty())
         m_selection.setCurrentIndex(index(m_current, 0), QItemSelectionModel::ClearAndSelect |
-                                                            QItemSelectionModel::Rows);
+                                                             QItemSelectionModel::Rows);
     else
         m_selection.clear();
     m_syncing = false;
@@ -648,7 +646,8 @@ void Dataset::requireOpen(const char* what) const {
 void Dataset::requireCurrent(const char* what) const {
     requireOpen(what);
     if (m_current < 0 || m_current >= count())
-        throw DbError(QStringLiteral("%1：数据集 %2 没有当前记录").arg(QLatin1String(what), m_name));
+        throw DbError(
+            QStringLiteral("%1：数据集 %2 没有当前记录").arg(QLatin1String(what), m_name));
 }
 
 int Dataset::requireColumn(const QString& field) const {
@@ -933,9 +932,9 @@ void Dataset::rereadRow(int phys, qint64 rowId) {
             break;
         }
         case Kind::Integer:
-            m_data[size_t(c)].numbers[size_t(phys)] =
-                sqlite3_column_type(st, si) == SQLITE_NULL ? NullNumber
-                                                           : sqlite3_column_int64(st, si);
+            m_data[size_t(c)].numbers[size_t(phys)] = sqlite3_column_type(st, si) == SQLITE_NULL
+                                                          ? NullNumber
+                                                          : sqlite3_column_int64(st, si);
             break;
         case Kind::Text: {
             const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, si));

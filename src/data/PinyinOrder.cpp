@@ -43,8 +43,8 @@ public:
             found = &m_keys[it->second];
         } else {
             const std::string& owned = m_texts.emplace_back(text);
-            m_keys.push_back(collator().sortKey(
-                QString::fromUtf8(owned.data(), qsizetype(owned.size()))));
+            m_keys.push_back(
+                collator().sortKey(QString::fromUtf8(owned.data(), qsizetype(owned.size()))));
             m_index.emplace(std::string_view(owned), m_keys.size() - 1);
             found = &m_keys.back();
         }

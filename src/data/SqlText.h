@@ -19,7 +19,9 @@ public:
 
     // Appends a line; its "?" placeholders take the given values, in order.
     SqlText& add(const QString& line, const QVariantList& values = {});
-    SqlText& add(const QString& line, const QVariant& value) { return add(line, QVariantList{value}); }
+    SqlText& add(const QString& line, const QVariant& value) {
+        return add(line, QVariantList{value});
+    }
     // A condition line that starts with "where" when it is the first condition of the text and
     // with "and" otherwise: cond("bm like ?", v) after a select line gives "where bm like ?".
     SqlText& cond(const QString& condition, const QVariantList& values = {});

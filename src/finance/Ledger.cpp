@@ -30,9 +30,12 @@ void writeLedger(Dataset& ledger, Side side, const LedgerEntry& e, Money amount)
 } // namespace
 
 const SideInfo& info(Side side) {
-    static const SideInfo suppliers{QStringLiteral("yffx"), QStringLiteral("fkfx"),
-                                    QStringLiteral("YF"), {QStringLiteral("ghs")}};
-    static const SideInfo members{QStringLiteral("ysfx"), QStringLiteral("skfx"),
+    static const SideInfo suppliers{QStringLiteral("yffx"),
+                                    QStringLiteral("fkfx"),
+                                    QStringLiteral("YF"),
+                                    {QStringLiteral("ghs")}};
+    static const SideInfo members{QStringLiteral("ysfx"),
+                                  QStringLiteral("skfx"),
                                   QStringLiteral("YS"),
                                   {QStringLiteral("hybm"), QStringLiteral("hymc")}};
     return side == Side::Suppliers ? suppliers : members;

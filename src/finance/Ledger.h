@@ -2,9 +2,9 @@
 
 #include "core/Money.h"
 #include "core/Refusal.h"
-#include "lists/ListQuery.h"
 #include "data/RowChecks.h"
 #include "data/SqlText.h"
+#include "lists/ListQuery.h"
 
 #include <QDate>
 #include <QString>
@@ -50,7 +50,7 @@ std::optional<Money> amountFromText(const QString& text);
 
 // What the ledger entry dialog holds, as typed.
 struct LedgerEntry {
-    QString dh;        // the number of a new row (kept on modify)
+    QString dh; // the number of a new row (kept on modify)
     QDate rq;
     QString party;     // supplier name (ghs), or the member card (hybm)
     QString partyName; // member name (hymc); unused for suppliers

@@ -83,7 +83,8 @@ ListQuery::Definition incomeQuery() {
     d.fields = {
         Field::text(QStringLiteral("Edit1"), QStringLiteral("收支项目"),
                     QStringLiteral("where xm like ?")),
-        Field::text(QStringLiteral("Edit2"), QStringLiteral("员工"), QStringLiteral("and jsr like ?")),
+        Field::text(QStringLiteral("Edit2"), QStringLiteral("员工"),
+                    QStringLiteral("and jsr like ?")),
         Field::choice(QStringLiteral("ComboBox1"), QStringLiteral("类别"),
                       {{QStringLiteral("全部"), {}},
                        {income(), QStringLiteral("and lb='收入'")},

@@ -209,8 +209,10 @@ ListQuery::Definition settlementQuery(Side side) {
                               : QStringLiteral("where (hybm like ? or hymc like ?)");
     d.fields = {
         Field::text(QStringLiteral("Edit1"), QStringLiteral("往来单位"), party),
-        Field::text(QStringLiteral("Edit2"), QStringLiteral("员工"), QStringLiteral("and jsr like ?")),
-        Field::choice(QStringLiteral("ComboBox1"), QStringLiteral("审核"), ListQuery::auditChoices()),
+        Field::text(QStringLiteral("Edit2"), QStringLiteral("员工"),
+                    QStringLiteral("and jsr like ?")),
+        Field::choice(QStringLiteral("ComboBox1"), QStringLiteral("审核"),
+                      ListQuery::auditChoices()),
     };
     d.dateRange = ListQuery::DateRange{};
     d.focus = QStringLiteral("Edit1");

@@ -62,8 +62,8 @@ struct DateRange {
 
 struct Definition {
     QString title = QStringLiteral("按条件查询");
-    QString objectName; // the dialog's form name ("TFcxghs1")
-    QList<Field> fields; // in the dialog's box order, which is also the Enter order
+    QString objectName;                 // the dialog's form name ("TFcxghs1")
+    QList<Field> fields;                // in the dialog's box order, which is also the Enter order
     std::optional<DateRange> dateRange; // shown above the boxes and first in the Enter order
     QString focus; // objectName of the box focused on show; empty: the first box after the dates
     // Where the Enter (and Tab) order differs from the box order: these boxes, by objectName, in

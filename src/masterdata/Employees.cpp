@@ -4,7 +4,6 @@
 #include "data/Database.h"
 #include "data/DatasetWrites.h"
 
-
 namespace Employees {
 
 namespace {

@@ -16,15 +16,15 @@ inline QString female() { return QStringLiteral("女"); }
 
 // What the entry dialog holds, box by box; texts are trimmed before they are checked and stored.
 struct Entry {
-    QString xm;   // 姓名, required, unique on insert
-    QString xb;   // 性别, required
-    QString zw;   // 职务
-    QString bm;   // 部门
-    QString dh;   // 电话
-    QString dz;   // 住址
-    Money jbgz;   // 基本工资, as the number box rounds it
-    QString sfz;  // 身份证号
-    QString bz;   // 备注
+    QString xm;  // 姓名, required, unique on insert
+    QString xb;  // 性别, required
+    QString zw;  // 职务
+    QString bm;  // 部门
+    QString dh;  // 电话
+    QString dz;  // 住址
+    Money jbgz;  // 基本工资, as the number box rounds it
+    QString sfz; // 身份证号
+    QString bz;  // 备注
 };
 
 // Name, then sex must be there ("姓名不可为空！", "性别不可为空！").

@@ -62,7 +62,8 @@ Outcome checkRequired(const Entry& e) {
     if (e.lb.isEmpty())
         return Refusal::information(QStringLiteral("类别不可为空！"), QStringLiteral("lb"));
     if (e.ppgg.isEmpty())
-        return Refusal::information(QStringLiteral("品名规格型号不可为空！"), QStringLiteral("ppgg"));
+        return Refusal::information(QStringLiteral("品名规格型号不可为空！"),
+                                    QStringLiteral("ppgg"));
     if (e.dw.isEmpty())
         return Refusal::information(QStringLiteral("计量单位不可为空！"), QStringLiteral("dw"));
     return {};

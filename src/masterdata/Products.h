@@ -2,8 +2,8 @@
 
 #include "core/Money.h"
 #include "core/Refusal.h"
-#include "lists/ListQuery.h"
 #include "data/SqlText.h"
+#include "lists/ListQuery.h"
 
 #include <QString>
 #include <QStringList>

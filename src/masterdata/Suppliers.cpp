@@ -9,8 +9,7 @@ namespace {
 
 Outcome checkName(const Entry& e) {
     if (e.mc.trimmed().isEmpty())
-        return Refusal::information(QStringLiteral("名称不可为空！"),
-                                                QStringLiteral("mc"));
+        return Refusal::information(QStringLiteral("名称不可为空！"), QStringLiteral("mc"));
     return {};
 }
 
@@ -22,11 +21,15 @@ void write(Dataset& ghs, const Entry& e) {
 } // namespace
 
 const std::array<Field, 9>& fields() {
-    static const std::array<Field, 9> all = {{{"mc", &Entry::mc},     {"lxr", &Entry::lxr},
-                                 {"lxdh", &Entry::lxdh}, {"lxdz", &Entry::lxdz},
-                                 {"lxcz", &Entry::lxcz}, {"yb", &Entry::yb},
-                                 {"yhmc", &Entry::yhmc}, {"yhzh", &Entry::yhzh},
-                                 {"bz", &Entry::bz}}};
+    static const std::array<Field, 9> all = {{{"mc", &Entry::mc},
+                                              {"lxr", &Entry::lxr},
+                                              {"lxdh", &Entry::lxdh},
+                                              {"lxdz", &Entry::lxdz},
+                                              {"lxcz", &Entry::lxcz},
+                                              {"yb", &Entry::yb},
+                                              {"yhmc", &Entry::yhmc},
+                                              {"yhzh", &Entry::yhzh},
+                                              {"bz", &Entry::bz}}};
     return all;
 }
 

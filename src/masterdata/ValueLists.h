@@ -12,9 +12,9 @@ class Dataset;
 // no uniqueness test. Renaming or deleting a value leaves the products and gifts that carry the
 // old text as they are. Refusals are returned with their texts; engine errors throw DbError.
 struct ValueList {
-    QString table;     // "lb"
-    QString field;     // "lb"
-    QString emptyText; // "类别不可为空！"
+    QString table;         // "lb"
+    QString field;         // "lb"
+    QString emptyText;     // "类别不可为空！"
     QString duplicateText; // "类别不可重复！"
     // The list window's texts.
     QString noRowsToChoose; // "没有类别可选择！"

@@ -14,8 +14,13 @@ struct Stored {
 };
 
 Stored stored(const Input& in) {
-    Stored s{in.ppgg.trimmed(), code(in.txm), in.dw.trimmed(),
-             in.sl.rounded(2),  in.jg.rounded(2), in.jfjs.rounded(2), {}};
+    Stored s{in.ppgg.trimmed(),
+             code(in.txm),
+             in.dw.trimmed(),
+             in.sl.rounded(2),
+             in.jg.rounded(2),
+             in.jfjs.rounded(2),
+             {}};
     s.je = value(s.sl, s.jg);
     return s;
 }
@@ -41,7 +46,8 @@ Money value(Money sl, Money jg) { return (sl * jg).rounded(2); }
 
 Outcome checkInput(const Input& in) {
     if (in.ppgg.trimmed().isEmpty())
-        return Refusal::information(QStringLiteral("品名规格型号不可为空！"), QStringLiteral("ppgg"));
+        return Refusal::information(QStringLiteral("品名规格型号不可为空！"),
+                                    QStringLiteral("ppgg"));
     if (in.sl.rounded(2).isZero())
         return Refusal::information(QStringLiteral("数量不可为0！"), QStringLiteral("sl"));
     return {};

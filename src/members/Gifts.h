@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/Money.h"
-#include "data/SqlText.h"
 #include "core/Refusal.h"
+#include "data/SqlText.h"
 
 #include <QString>
 
@@ -12,7 +12,6 @@ class Dataset;
 // the query of the gift list. Writes go through the shared dataset AQzp1. Engine errors throw
 // DbError.
 namespace Gifts {
-
 
 // What the entry dialog holds, as typed (the service trims and rounds).
 struct Input {

@@ -12,7 +12,6 @@ class Dataset;
 // the members. Engine errors throw DbError.
 namespace Levels {
 
-
 // A new level: the trimmed name must be there ("等级不可为空！") and new ("等级不可重复！");
 // the discount is rounded to two decimals. The new row becomes the current row.
 Outcome add(Dataset& dj, const QString& level, Money discount);

@@ -33,9 +33,10 @@ struct GiftRow {
 
 std::optional<GiftRow> giftRow(Database& db, const QString& txm, const QString& ppgg,
                                const QString& dw) {
-    const auto rows = db.rows(
-        QStringLiteral("select id,sl,jg from zp where txm=? and ppgg=? and dw=? order by id limit 1"),
-        {txm, ppgg, dw});
+    const auto rows =
+        db.rows(QStringLiteral(
+                    "select id,sl,jg from zp where txm=? and ppgg=? and dw=? order by id limit 1"),
+                {txm, ppgg, dw});
     if (rows.isEmpty())
         return std::nullopt;
     const QVariantList& r = rows.first();
@@ -58,7 +59,8 @@ Outcome checkEntry(Database& db, const Entry& e, Money bcjf) {
     if (e.jsr.trimmed().isEmpty())
         return Refusal::information(QStringLiteral("经办人不可为空！"), QStringLiteral("jsr"));
     if (e.ppgg.trimmed().isEmpty())
-        return Refusal::information(QStringLiteral("品名规格型号不可为空！"), QStringLiteral("ppgg"));
+        return Refusal::information(QStringLiteral("品名规格型号不可为空！"),
+                                    QStringLiteral("ppgg"));
     if (e.sl.rounded(2).isZero())
         return Refusal::information(QStringLiteral("数量不可为0！"), QStringLiteral("sl"));
     return {};
@@ -201,12 +203,16 @@ ListQuery::Definition queryDefinition() {
     d.objectName = QStringLiteral("TFcxdui1");
     d.dateRange = ListQuery::DateRange{};
     d.fields = {
-        Field::choice(QStringLiteral("ComboBox1"), QStringLiteral("审核"), ListQuery::auditChoices()),
-        Field::text(QStringLiteral("Edit4"), QStringLiteral("会员"), QStringLiteral("where hybm like ?")),
-        Field::text(QStringLiteral("Edit1"), QStringLiteral("编码"), QStringLiteral("and txm like ?")),
+        Field::choice(QStringLiteral("ComboBox1"), QStringLiteral("审核"),
+                      ListQuery::auditChoices()),
+        Field::text(QStringLiteral("Edit4"), QStringLiteral("会员"),
+                    QStringLiteral("where hybm like ?")),
+        Field::text(QStringLiteral("Edit1"), QStringLiteral("编码"),
+                    QStringLiteral("and txm like ?")),
         Field::text(QStringLiteral("Edit2"), QStringLiteral("赠品名称"),
                     QStringLiteral("and ppgg like ?")),
-        Field::text(QStringLiteral("Edit3"), QStringLiteral("员工"), QStringLiteral("and jsr like ?")),
+        Field::text(QStringLiteral("Edit3"), QStringLiteral("员工"),
+                    QStringLiteral("and jsr like ?")),
     };
     d.focus = QStringLiteral("Edit1");
     return d;

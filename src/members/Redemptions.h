@@ -2,9 +2,9 @@
 
 #include "core/Money.h"
 #include "core/Refusal.h"
-#include "lists/ListQuery.h"
 #include "data/RowChecks.h"
 #include "data/SqlText.h"
+#include "lists/ListQuery.h"
 
 #include <QString>
 

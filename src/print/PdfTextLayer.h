@@ -9,8 +9,8 @@
 // PDF writer tells readers which character a glyph stands for by taking the lowest character
 // the font draws with that glyph. The CJK fonts draw the radicals (U+2F29 like 小, U+2F47 like
 // 日 ...) and a few other characters with the glyphs of common ideographs and punctuation, so
-// 小店, 日期, 金额 would be searched and copied as look-alikes. Its maps of more than 100 ranges also carry
-// leftover memory. Both are corrected after the file is written.
+// 小店, 日期, 金额 would be searched and copied as look-alikes. Its maps of more than 100 ranges
+// also carry leftover memory. Both are corrected after the file is written.
 namespace PdfTextLayer {
 
 enum class Outcome {

@@ -29,79 +29,111 @@ QList<FormRow> makeTable() {
     const auto C = A::Center, R = A::Right;
     QList<FormRow> t;
     // Widths are millimetres of the 190 mm between the margins of A4 portrait.
-    t.append({"TFdyghs1", "厂商信息表",
+    t.append({"TFdyghs1",
+              "厂商信息表",
               {col("mc", "名称", 55), col("lxr", "联系人", 25), col("lxdh", "联系方式", 40),
                col("lxdz", "联系地址", 70)},
-              nullptr, {}});
-    t.append({"TFdysp1", "商品价格表",
+              nullptr,
+              {}});
+    t.append({"TFdysp1",
+              "商品价格表",
               {col("txm", "编码", 36), col("lb", "类别", 30), col("ppgg", "商品名称", 74),
                col("dw", "单位", 20, C), col("xj", "销售单价", 30, R)},
-              nullptr, {}});
-    const QList<PrintColumn> stockLines = {
-        col("rq", "日期", 24, C),  col("txm", "编码", 32),    col("ppgg", "商品名称", 56),
-        col("dw", "单位", 16, C),  col("sl", "数量", 20, R),  col("jg", "单价", 20, R),
-        col("je", "金额", 22, R)};
+              nullptr,
+              {}});
+    const QList<PrintColumn> stockLines = {col("rq", "日期", 24, C),    col("txm", "编码", 32),
+                                           col("ppgg", "商品名称", 56), col("dw", "单位", 16, C),
+                                           col("sl", "数量", 20, R),    col("jg", "单价", 20, R),
+                                           col("je", "金额", 22, R)};
     for (const char* title : {"采购明细表", "其他入库明细表", "其他出库明细表", "销售明细表"})
         t.append({"TFdycgfx1", title, stockLines, Total, {"sl", "je"}});
-    t.append({"TFdyxstj2", "员工提成表",
+    t.append({"TFdyxstj2",
+              "员工提成表",
               {col("yuangong", "员工", 46), col("sltc", "销售提成额", 48, R),
                col("jetc", "金额提成额", 48, R), col("ztc", "总提成额", 48, R)},
-              Total, {"sltc", "jetc", "ztc"}});
-    t.append({"TFdycgtj1", "采购统计表",
+              Total,
+              {"sltc", "jetc", "ztc"}});
+    t.append({"TFdycgtj1",
+              "采购统计表",
               {col("ppgg", "商品名称", 70), col("dw", "单位", 20, C), col("zsl", "采购数量", 30, R),
                col("zje", "采购金额", 34, R), col("fenzu", "分组", 36)},
-              SpacedTotal, {"zsl", "zje"}});
-    t.append({"TFdykh1", "会员信息表",
+              SpacedTotal,
+              {"zsl", "zje"}});
+    t.append({"TFdykh1",
+              "会员信息表",
               {col("bm", "卡号", 32), col("mc", "姓名", 34), col("xb", "性别", 16, C),
                col("dj", "等级", 34), col("zk", "折扣", 20, R), col("lxdh", "联系方式", 54)},
-              nullptr, {}});
-    t.append({"TFdykc1", "商品库存表",
+              nullptr,
+              {}});
+    t.append({"TFdykc1",
+              "商品库存表",
               {col("txm", "编码", 32), col("ppgg", "商品名称", 60), col("dw", "单位", 16, C),
                col("kcsl", "库存数量", 26, R), col("kcjg", "库存单价", 26, R),
                col("kcje", "库存金额", 30, R)},
-              Total, {"kcsl", "kcje"}});
-    t.append({"TFdyzp1", "赠品库存表",
+              Total,
+              {"kcsl", "kcje"}});
+    t.append({"TFdyzp1",
+              "赠品库存表",
               {col("txm", "编码", 36), col("ppgg", "赠品名称", 74), col("dw", "单位", 20, C),
                col("sl", "库存数量", 30, R), col("jfjs", "所需积分", 30, R)},
-              Total, {"sl"}});
-    t.append({"TFdyzp1", "商品库存表",
+              Total,
+              {"sl"}});
+    t.append({"TFdyzp1",
+              "商品库存表",
               {col("txm", "编码", 36), col("ppgg", "商品名称", 74), col("dw", "单位", 20, C),
                col("kcsl", "库存数量", 30, R), col("xj", "销售单价", 30, R)},
-              Total, {"kcsl"}});
-    t.append({"TFdyfkfx1", "采购付款明细表",
+              Total,
+              {"kcsl"}});
+    t.append({"TFdyfkfx1",
+              "采购付款明细表",
               {col("rq", "日期", 26, C), col("dh", "单号", 40), col("ghs", "厂商", 56),
                col("je", "付款", 34, R), col("jsr", "经办人", 34)},
-              Total, {"je"}});
-    t.append({"TFdyfkfx1", "销售收款明细表",
+              Total,
+              {"je"}});
+    t.append({"TFdyfkfx1",
+              "销售收款明细表",
               {col("rq", "日期", 26, C), col("dh", "单号", 40), col("hymc", "顾客", 56),
                col("je", "收款", 34, R), col("jsr", "经办人", 34)},
-              Total, {"je"}});
-    t.append({"TFdyyffx1", "采购应付明细表",
+              Total,
+              {"je"}});
+    t.append({"TFdyyffx1",
+              "采购应付明细表",
               {col("rq", "日期", 26, C), col("dh", "单号", 40), col("ghs", "厂商", 56),
                col("qk", "应付款", 34, R), col("jsr", "经办人", 34)},
-              Total, {"qk"}});
-    t.append({"TFdyyffx1", "销售应收明细表",
+              Total,
+              {"qk"}});
+    t.append({"TFdyyffx1",
+              "销售应收明细表",
               {col("rq", "日期", 26, C), col("dh", "单号", 40), col("hymc", "顾客", 56),
                col("qk", "应收款", 34, R), col("jsr", "经办人", 34)},
-              Total, {"qk"}});
-    t.append({"TFdyxsgl1", "销售单据明细表",
+              Total,
+              {"qk"}});
+    t.append({"TFdyxsgl1",
+              "销售单据明细表",
               {col("rq", "日期", 24, C), col("dh", "单号", 40), col("hybm", "会员卡号", 30),
                col("hymc", "会员姓名", 36), col("hjsl", "合计数量", 28, R),
                col("hjje", "合计金额", 32, R)},
-              Total, {"hjsl", "hjje"}});
-    t.append({"TFdyszfx1", "其他收支明细表",
+              Total,
+              {"hjsl", "hjje"}});
+    t.append({"TFdyszfx1",
+              "其他收支明细表",
               {col("rq", "日期", 26, C), col("lb", "类别", 20, C), col("xm", "项目", 46),
                col("se", "收入额", 34, R), col("ze", "支出额", 34, R), col("jsr", "经办人", 30)},
-              Total, {"se", "ze"}});
-    t.append({"TFdydui1", "兑换赠品明细表",
+              Total,
+              {"se", "ze"}});
+    t.append({"TFdydui1",
+              "兑换赠品明细表",
               {col("rq", "日期", 24, C), col("txm", "编码", 30), col("ppgg", "赠品名称", 44),
                col("dw", "单位", 14, C), col("sl", "数量", 18, R), col("hybm", "会员卡号", 28),
                col("hymc", "会员姓名", 32)},
-              Total, {"sl"}});
-    t.append({"TFdyxstj1", "销售统计表",
+              Total,
+              {"sl"}});
+    t.append({"TFdyxstj1",
+              "销售统计表",
               {col("ppgg", "商品名称", 70), col("dw", "单位", 20, C), col("zsl", "销售数量", 30, R),
                col("zje", "销售金额", 34, R), col("fenzu", "分组", 36)},
-              SpacedTotal, {"zsl", "zje"}});
+              SpacedTotal,
+              {"zsl", "zje"}});
     return t;
 }
 
@@ -177,7 +209,8 @@ namespace PrintForms {
 
 std::optional<PrintForm> find(const QString& formName, const QString& title) {
     for (const FormRow& r : table())
-        if (formName == QLatin1String(r.name) && (title.isEmpty() || title == QString::fromUtf8(r.title)))
+        if (formName == QLatin1String(r.name) &&
+            (title.isEmpty() || title == QString::fromUtf8(r.title)))
             return toForm(r);
     return std::nullopt;
 }

@@ -10,7 +10,8 @@ SqlText query(const Conditions& c) {
                          "sum(mmul(xsfx.sl,sp.slt)+mmul(xsfx.je,sp.jet))as ztc"));
     // An inner join: the condition on the salesperson drops products without lines anyway, and
     // starting from the lines lets the engine use the stock-key index of sp.
-    q.add(QStringLiteral("from xsfx join sp on sp.txm=xsfx.txm and sp.ppgg=xsfx.ppgg and sp.dw=xsfx.dw"));
+    q.add(QStringLiteral(
+        "from xsfx join sp on sp.txm=xsfx.txm and sp.ppgg=xsfx.ppgg and sp.dw=xsfx.dw"));
     q.add(QStringLiteral("where xsfx.jsr like ?"), SqlText::contains(c.employee));
     if (c.dateRangeOn) {
         const QString fmt = QStringLiteral("yyyy-MM-dd");

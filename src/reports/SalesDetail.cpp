@@ -22,11 +22,14 @@ ListQuery::Definition queryDefinition() {
                       {{QStringLiteral("全部"), {}},
                        {QStringLiteral("销货"), QStringLiteral("and sl>0")},
                        {QStringLiteral("退货"), QStringLiteral("and sl<0")}}),
-        Field::text(QStringLiteral("Edit4"), QStringLiteral("会员"), QStringLiteral("where hybm like ?")),
-        Field::text(QStringLiteral("Edit1"), QStringLiteral("编码"), QStringLiteral("and txm like ?")),
+        Field::text(QStringLiteral("Edit4"), QStringLiteral("会员"),
+                    QStringLiteral("where hybm like ?")),
+        Field::text(QStringLiteral("Edit1"), QStringLiteral("编码"),
+                    QStringLiteral("and txm like ?")),
         Field::text(QStringLiteral("Edit2"), QStringLiteral("商品名称"),
                     QStringLiteral("and ppgg like ?")),
-        Field::text(QStringLiteral("Edit3"), QStringLiteral("员工"), QStringLiteral("and jsr like ?")),
+        Field::text(QStringLiteral("Edit3"), QStringLiteral("员工"),
+                    QStringLiteral("and jsr like ?")),
     };
     d.focus = QStringLiteral("Edit1");
     return d;
@@ -40,8 +43,8 @@ SqlText lines(const ListQuery::Input& input) {
 }
 
 Totals totals(Database& db, const SqlText& lines) {
-    const QList<MoneySum> s = db.totals(
-        lines.withSelect(QStringLiteral("SELECT msum(sl),msum(je),msum(cbje),msum(maoli) FROM xsfx")));
+    const QList<MoneySum> s = db.totals(lines.withSelect(
+        QStringLiteral("SELECT msum(sl),msum(je),msum(cbje),msum(maoli) FROM xsfx")));
     return {s.value(0), s.value(1), s.value(2), s.value(3)};
 }
 

@@ -6,9 +6,13 @@ namespace Statistics {
 
 namespace {
 
-QString table(Source s) { return s == Source::Sales ? QStringLiteral("xsfx") : QStringLiteral("cgfx"); }
+QString table(Source s) {
+    return s == Source::Sales ? QStringLiteral("xsfx") : QStringLiteral("cgfx");
+}
 
-QString partyField(Source s) { return s == Source::Sales ? QStringLiteral("hybm") : QStringLiteral("ghs"); }
+QString partyField(Source s) {
+    return s == Source::Sales ? QStringLiteral("hybm") : QStringLiteral("ghs");
+}
 
 QString groupField(Source s, Grouping g) {
     switch (g) {
@@ -32,16 +36,20 @@ ListQuery::Definition conditions(Source source) {
     d.objectName = sales ? QStringLiteral("TFcxxstj1") : QStringLiteral("TFcxcgtj1");
     d.dateRange = ListQuery::DateRange{};
     d.fields = {
-        Field::choice(QStringLiteral("ComboBox1"), QStringLiteral("类型"),
-                      {{QStringLiteral("全部"), {}},
-                       {sales ? QStringLiteral("销货") : QStringLiteral("进货"), QStringLiteral("and sl>0")},
-                       {QStringLiteral("退货"), QStringLiteral("and sl<0")}}),
-        Field::text(QStringLiteral("Edit4"), sales ? QStringLiteral("会员") : QStringLiteral("厂商"),
+        Field::choice(
+            QStringLiteral("ComboBox1"), QStringLiteral("类型"),
+            {{QStringLiteral("全部"), {}},
+             {sales ? QStringLiteral("销货") : QStringLiteral("进货"), QStringLiteral("and sl>0")},
+             {QStringLiteral("退货"), QStringLiteral("and sl<0")}}),
+        Field::text(QStringLiteral("Edit4"),
+                    sales ? QStringLiteral("会员") : QStringLiteral("厂商"),
                     QStringLiteral("where %1 like ?").arg(partyField(source))),
-        Field::text(QStringLiteral("Edit1"), QStringLiteral("编码"), QStringLiteral("and txm like ?")),
+        Field::text(QStringLiteral("Edit1"), QStringLiteral("编码"),
+                    QStringLiteral("and txm like ?")),
         Field::text(QStringLiteral("Edit2"), QStringLiteral("商品名称"),
                     QStringLiteral("and ppgg like ?")),
-        Field::text(QStringLiteral("Edit3"), QStringLiteral("员工"), QStringLiteral("and jsr like ?")),
+        Field::text(QStringLiteral("Edit3"), QStringLiteral("员工"),
+                    QStringLiteral("and jsr like ?")),
     };
     d.focus = QStringLiteral("Edit1");
     return d;
@@ -92,8 +100,10 @@ SqlText detail(Source source, Grouping grouping, const RowKey& row) {
 }
 
 RowKey currentKey(const Dataset& ds) {
-    RowKey k{ds.text(QStringLiteral("txm")), ds.text(QStringLiteral("ppgg")),
-             ds.text(QStringLiteral("dw")), {}};
+    RowKey k{ds.text(QStringLiteral("txm")),
+             ds.text(QStringLiteral("ppgg")),
+             ds.text(QStringLiteral("dw")),
+             {}};
     if (ds.fieldIndex(QStringLiteral("fenzu")) >= 0)
         k.fenzu = ds.text(QStringLiteral("fenzu"));
     return k;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/Money.h"
-#include "lists/ListQuery.h"
 #include "data/SqlText.h"
+#include "lists/ListQuery.h"
 
 #include <QString>
 

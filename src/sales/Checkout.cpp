@@ -28,15 +28,16 @@ struct PostedLine {
 };
 
 QList<PostedLine> documentLines(Database& db, const QString& dh, bool withDeleted) {
-    const QString sql = withDeleted
-        ? QStringLiteral("SELECT txm,ppgg,dw,sl,jg,je,cbjg,cbje,maoli FROM xsglc where dh=? "
-                         "order by id")
-        : QStringLiteral("SELECT txm,ppgg,dw,sl,jg,je,cbjg,cbje,maoli FROM xsglc where dh=? "
-                         "and bj<>'ds' order by id");
+    const QString sql =
+        withDeleted
+            ? QStringLiteral("SELECT txm,ppgg,dw,sl,jg,je,cbjg,cbje,maoli FROM xsglc where dh=? "
+                             "order by id")
+            : QStringLiteral("SELECT txm,ppgg,dw,sl,jg,je,cbjg,cbje,maoli FROM xsglc where dh=? "
+                             "and bj<>'ds' order by id");
     QList<PostedLine> out;
     for (const QVariantList& r : db.rows(sql, {dh}))
-        out.append({r[0].toString(), r[1].toString(), r[2].toString(), moneyOf(r[3]),
-                    moneyOf(r[4]), moneyOf(r[5]), moneyOf(r[6]), moneyOf(r[7]), moneyOf(r[8])});
+        out.append({r[0].toString(), r[1].toString(), r[2].toString(), moneyOf(r[3]), moneyOf(r[4]),
+                    moneyOf(r[5]), moneyOf(r[6]), moneyOf(r[7]), moneyOf(r[8])});
     return out;
 }
 
@@ -58,9 +59,8 @@ std::optional<Money> paymentFromText(const QString& raw) {
 QString changeText(Money yse, const QString& paymentText) {
     if (paymentText.trimmed() == u'-')
         return QStringLiteral("0");
-    const std::optional<Money> paid = paymentText.trimmed().isEmpty()
-                                          ? std::optional<Money>(Money())
-                                          : Money::parse(paymentText);
+    const std::optional<Money> paid =
+        paymentText.trimmed().isEmpty() ? std::optional<Money>(Money()) : Money::parse(paymentText);
     if (!paid)
         return QStringLiteral("0");
     return (*paid - yse).toFixed1();
@@ -77,17 +77,18 @@ PaymentCheck checkPayment(Money yse, Money zhifu) {
         if (zhifu.isNegative())
             return {V::Refuse, QStringLiteral("收款单据，顾客支付不可为负数！")};
         if (zhifu < yse)
-            return {V::AskUnderpaid, QStringLiteral("收款单据，顾客支付＜应收金额，是否重新支付？") +
-                                         Lines + QStringLiteral("　　［是］：重新填写支付") +
-                                         Lines + QStringLiteral("　　［否］：计入顾客欠款")};
+            return {V::AskUnderpaid,
+                    QStringLiteral("收款单据，顾客支付＜应收金额，是否重新支付？") + Lines +
+                        QStringLiteral("　　［是］：重新填写支付") + Lines +
+                        QStringLiteral("　　［否］：计入顾客欠款")};
         return {};
     }
     if (zhifu > Money())
         return {V::Refuse, QStringLiteral("退款单据，顾客支付不可为正数！")};
     if (zhifu > yse)
         return {V::AskRefundShort, QStringLiteral("退款单据，顾客支付＞应收金额，是否重新支付？") +
-                                       Lines + QStringLiteral("　　［是］：重新填写支付") +
-                                       Lines + QStringLiteral("　　［否］：计入本店欠款")};
+                                       Lines + QStringLiteral("　　［是］：重新填写支付") + Lines +
+                                       QStringLiteral("　　［否］：计入本店欠款")};
     return {};
 }
 

@@ -30,9 +30,9 @@ QString changeText(Money yse, const QString& paymentText);
 // What 确定收款 does with the payment before settling.
 struct PaymentCheck {
     enum class Verdict {
-        Settle,       // go on
-        Refuse,       // information box with `text`, stop
-        AskUnderpaid, // Yes/No `text`: Yes pays again, No records the customer's debt
+        Settle,         // go on
+        Refuse,         // information box with `text`, stop
+        AskUnderpaid,   // Yes/No `text`: Yes pays again, No records the customer's debt
         AskRefundShort, // Yes/No `text`: Yes pays again, No records the shop's debt
     };
     Verdict verdict = Verdict::Settle;

@@ -17,7 +17,8 @@ QString Receipt::timeStamp() const {
 
 QString Receipt::capitalsText() const {
     const QString caps = AmountInCapitals(hjje.abs());
-    return QStringLiteral("(大写)") + caps + (hjje.isNegative() ? QStringLiteral("(退)") : QString());
+    return QStringLiteral("(大写)") + caps +
+           (hjje.isNegative() ? QStringLiteral("(退)") : QString());
 }
 
 QString Receipt::quantityText(Money sl) { return sl.toShortString(); }

@@ -32,8 +32,8 @@ struct Receipt {
     // The checkout's amounts.
     Money yse, zhifu, zhaoling, bcjf, zjf;
 
-    QString zhidan;     // current operator
-    QDateTime printed;  // the moment of printing
+    QString zhidan;    // current operator
+    QDateTime printed; // the moment of printing
 
     bool isWalkIn() const;
     // "yyyy-MM-dd  hh:mm:ss", two blanks between date and time.

@@ -38,9 +38,8 @@ Customer Customer::walkIn() {
 
 Customer lookupCustomer(Database& db, const QString& hybm) {
     // Two rows are enough to tell "exactly one" from "several".
-    const QList<QVariantList> rows =
-        db.rows(QStringLiteral("SELECT mc,ztbj,dj,zk,lxdz,lxdh,zjf FROM kh where bm=? limit 2"),
-                {hybm});
+    const QList<QVariantList> rows = db.rows(
+        QStringLiteral("SELECT mc,ztbj,dj,zk,lxdz,lxdh,zjf FROM kh where bm=? limit 2"), {hybm});
     Customer c;
     c.hybm = hybm;
     if (rows.size() != 1)
@@ -202,10 +201,9 @@ Totals totals(const Dataset& xsc) {
 // --- Numbers, holding, cancelling ----------------------------------------------------------------
 
 std::optional<QString> nextNumber(Database& db, const QDate& today) {
-    const QString last =
-        db.scalar(QStringLiteral("SELECT max(dh) FROM xsglz where kdrq=?"),
-                  {today.toString(QStringLiteral("yyyy-MM-dd"))})
-            .toString();
+    const QString last = db.scalar(QStringLiteral("SELECT max(dh) FROM xsglz where kdrq=?"),
+                                   {today.toString(QStringLiteral("yyyy-MM-dd"))})
+                             .toString();
     return DocumentNumber::next(QStringLiteral("XS"), today, last);
 }
 
@@ -235,8 +233,8 @@ void writeHeader(Database& db, const Header& h, Mode mode, const QDate& today,
     if (mode == Mode::New) {
         db.exec(QStringLiteral("insert into xsglz (dh,kdrq,rq,zhidan,jsr,hybm,hymc,bcjf,bz,hjsl,"
                                "hjje,shbj) values(?,?,?,?,?,?,?,?,?,?,?,?)"),
-                {h.dh, today.toString(QStringLiteral("yyyy-MM-dd")), h.rq, h.zhidan, h.jsr,
-                 h.hybm, h.hymc, money(h.bcjf), h.bz, money(h.hjsl), money(h.hjje), shbj});
+                {h.dh, today.toString(QStringLiteral("yyyy-MM-dd")), h.rq, h.zhidan, h.jsr, h.hybm,
+                 h.hymc, money(h.bcjf), h.bz, money(h.hjsl), money(h.hjje), shbj});
         return;
     }
     const int changed = db.exec(
@@ -280,9 +278,8 @@ std::optional<HeldDocument> loadHeader(Database& db, const QString& dh) {
         return std::nullopt;
     const QVariantList& r = rows.first();
     HeldDocument d;
-    d.header = {r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString(),
-                r[4].toString(), r[5].toString(), r[6].toString(), moneyOf(r[7]),
-                moneyOf(r[8]),   moneyOf(r[9])};
+    d.header = {r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString(), r[4].toString(),
+                r[5].toString(), r[6].toString(), moneyOf(r[7]),   moneyOf(r[8]),   moneyOf(r[9])};
     d.kdrq = r[10].toString();
     return d;
 }

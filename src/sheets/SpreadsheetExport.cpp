@@ -103,8 +103,8 @@ bool writeSheet(Workbook& book, const Sheet& sheet, const Progress& progress) {
         QByteArray bytes = utf8;
         if (bytes.size() > MaxCellChars) // the cell limit counts characters
             bytes = QString::fromUtf8(utf8).left(MaxCellChars).toUtf8();
-        check(worksheet_write_string(ws, lxw_row_t(row), lxw_col_t(column), bytes.constData(),
-                                     text));
+        check(
+            worksheet_write_string(ws, lxw_row_t(row), lxw_col_t(column), bytes.constData(), text));
     };
 
     for (int c = 0; c < columns; ++c)

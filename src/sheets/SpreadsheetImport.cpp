@@ -1,10 +1,10 @@
 #include "sheets/SpreadsheetImport.h"
 
-#include "sheets/XlsReader.h"
-#include "sheets/XlsxReader.h"
 #include "core/Money.h"
 #include "data/Database.h"
 #include "data/Schema.h"
+#include "sheets/XlsReader.h"
+#include "sheets/XlsxReader.h"
 
 #include <QFile>
 #include <QSet>
@@ -27,26 +27,58 @@ QList<Layout> buildLayouts() {
     };
     QList<Layout> all{
         {QStringLiteral("ghs"),
-         cols({{"名称", "mc"}, {"联系人", "lxr"}, {"联系方式", "lxdh"}, {"传真号码", "lxcz"},
-               {"联系地址", "lxdz"}, {"邮政编码", "yb"}, {"开户银行", "yhmc"},
-               {"银行帐号", "yhzh"}, {"备注", "bz"}}),
+         cols({{"名称", "mc"},
+               {"联系人", "lxr"},
+               {"联系方式", "lxdh"},
+               {"传真号码", "lxcz"},
+               {"联系地址", "lxdz"},
+               {"邮政编码", "yb"},
+               {"开户银行", "yhmc"},
+               {"银行帐号", "yhzh"},
+               {"备注", "bz"}}),
          QStringLiteral("mc")},
         {QStringLiteral("kh"),
-         cols({{"会员卡号", "bm"}, {"会员姓名", "mc"}, {"性别", "xb"}, {"会员等级", "dj"},
-               {"会员折扣", "zk"}, {"总积分", "zjf"}, {"总消费", "zxf"}, {"证件编码", "zj"},
-               {"邮政编码", "yb"}, {"出生日期", "csrq"}, {"联系方式", "lxdh"},
-               {"联系地址", "lxdz"}, {"备注", "bz"}, {"开卡日期", "kkrq"}, {"可用标记", "ztbj"}}),
+         cols({{"会员卡号", "bm"},
+               {"会员姓名", "mc"},
+               {"性别", "xb"},
+               {"会员等级", "dj"},
+               {"会员折扣", "zk"},
+               {"总积分", "zjf"},
+               {"总消费", "zxf"},
+               {"证件编码", "zj"},
+               {"邮政编码", "yb"},
+               {"出生日期", "csrq"},
+               {"联系方式", "lxdh"},
+               {"联系地址", "lxdz"},
+               {"备注", "bz"},
+               {"开卡日期", "kkrq"},
+               {"可用标记", "ztbj"}}),
          QStringLiteral("bm")},
         {QStringLiteral("sp"),
-         cols({{"类别", "lb"}, {"编码", "txm"}, {"商品名称", "ppgg"}, {"单位", "dw"},
-               {"采购单价", "jj"}, {"销售单价", "xj"}, {"库存数量", "kcsl"},
-               {"库存单价", "kcjg"}, {"库存金额", "kcje"}, {"数量提成", "slt"},
-               {"金额提成", "jet"}, {"积分基数", "jfjs"}, {"商品描述", "ms"}, {"备注", "bz"},
+         cols({{"类别", "lb"},
+               {"编码", "txm"},
+               {"商品名称", "ppgg"},
+               {"单位", "dw"},
+               {"采购单价", "jj"},
+               {"销售单价", "xj"},
+               {"库存数量", "kcsl"},
+               {"库存单价", "kcjg"},
+               {"库存金额", "kcje"},
+               {"数量提成", "slt"},
+               {"金额提成", "jet"},
+               {"积分基数", "jfjs"},
+               {"商品描述", "ms"},
+               {"备注", "bz"},
                {"打折标记", "ztbj"}}),
          QString()},
         {QStringLiteral("zp"),
-         cols({{"编码", "txm"}, {"商品名称", "ppgg"}, {"单位", "dw"}, {"库存数量", "sl"},
-               {"库存单价", "jg"}, {"库存金额", "je"}, {"所需积分", "jfjs"}}),
+         cols({{"编码", "txm"},
+               {"商品名称", "ppgg"},
+               {"单位", "dw"},
+               {"库存数量", "sl"},
+               {"库存单价", "jg"},
+               {"库存金额", "je"},
+               {"所需积分", "jfjs"}}),
          QString()},
     };
     for (Layout& l : all)
@@ -121,8 +153,9 @@ Fields fieldsOf(const Layout& lay) {
 // text's UTF-8 length and bytes.
 enum Tag : char { Null = 0, MoneyValue = 1, Text = 2 };
 
-Result readRowsChecked(const Layout& lay, const QString& path, QSet<QString> present, QByteArray& values,
-                       const std::function<bool(int)>& progress, qint64 maxBytes) {
+Result readRowsChecked(const Layout& lay, const QString& path, QSet<QString> present,
+                       QByteArray& values, const std::function<bool(int)>& progress,
+                       qint64 maxBytes) {
     Result result;
     const Fields f = fieldsOf(lay);
     QList<int> at; // where each template column stands in the sheet
@@ -163,12 +196,15 @@ Result readRowsChecked(const Layout& lay, const QString& path, QSet<QString> pre
             return true;
         for (int i = 0; i < f.names.size(); ++i) {
             const Column& column = lay.columns[i];
-            const QString cell = at[i] < cells.size() ? cellText(cells[at[i]], column, f.isMoney[i]) : QString();
+            const QString cell =
+                at[i] < cells.size() ? cellText(cells[at[i]], column, f.isMoney[i]) : QString();
             if (f.isMoney[i]) {
                 const QString text = cell.trimmed().isEmpty() ? column.whenEmpty : cell;
                 const auto m = Money::parse(text);
                 if (!m) {
-                    stop = QStringLiteral("第%1行“%2”不是有效的数值：%3").arg(row).arg(column.caption, cell);
+                    stop = QStringLiteral("第%1行“%2”不是有效的数值：%3")
+                               .arg(row)
+                               .arg(column.caption, cell);
                     return false;
                 }
                 amounts[i] = m->raw();
@@ -199,7 +235,9 @@ Result readRowsChecked(const Layout& lay, const QString& path, QSet<QString> pre
             }
         }
         if (values.size() > maxBytes) {
-            stop = QStringLiteral("电子表格文件过大：到第%1行，数据已超过 %2 MB").arg(row).arg(maxBytes >> 20);
+            stop = QStringLiteral("电子表格文件过大：到第%1行，数据已超过 %2 MB")
+                       .arg(row)
+                       .arg(maxBytes >> 20);
             return false;
         }
         ++result.added;
@@ -305,14 +343,15 @@ QSet<QString> presentKeys(Database& db, const QString& table) {
     const Layout* lay = layout(table);
     if (!lay || lay->uniqueField.isEmpty())
         return present;
-    for (const QVariantList& r : db.rows(QStringLiteral("select %1 from %2").arg(lay->uniqueField, lay->table)))
+    for (const QVariantList& r :
+         db.rows(QStringLiteral("select %1 from %2").arg(lay->uniqueField, lay->table)))
         if (!r.value(0).isNull())
             present.insert(r.value(0).toString());
     return present;
 }
 
-Result readChecked(const QString& table, const QString& path, const QSet<QString>& present, CheckedRows* out,
-                   const std::function<bool(int)>& progress, qint64 maxBytes) {
+Result readChecked(const QString& table, const QString& path, const QSet<QString>& present,
+                   CheckedRows* out, const std::function<bool(int)>& progress, qint64 maxBytes) {
     out->clear();
     const Layout* lay = layout(table);
     if (!lay) {
@@ -321,7 +360,8 @@ Result readChecked(const QString& table, const QString& path, const QSet<QString
         return result;
     }
     Result result = guarded([&] {
-        return readRowsChecked(*lay, path, present, CheckedRowsAccess::values(*out), progress, maxBytes);
+        return readRowsChecked(*lay, path, present, CheckedRowsAccess::values(*out), progress,
+                               maxBytes);
     });
     if (!result.ok) {
         out->clear();

@@ -88,7 +88,8 @@ bool readHere(const QString& path, const QString& sheet, const SheetRowHandler& 
                 cell.type = SheetCell::Type::Number;
                 cell.text = doubleText(v.value.double_value);
                 if (cell.text.isEmpty()) {
-                    *error = QStringLiteral("文件已损坏，第%1行第%2列的数值无效").arg(r + 1).arg(c + 1);
+                    *error =
+                        QStringLiteral("文件已损坏，第%1行第%2列的数值无效").arg(r + 1).arg(c + 1);
                     return false;
                 }
                 break;
@@ -107,7 +108,8 @@ bool readHere(const QString& path, const QString& sheet, const SheetRowHandler& 
                 cell.type = SheetCell::Type::Text;
                 cell.text = QString::fromUtf8(v.value.text_value);
                 break;
-            default: break;
+            default:
+                break;
             }
             if (cell.type == SheetCell::Type::Empty)
                 continue;
@@ -140,9 +142,10 @@ bool readHere(const QString& path, const QString& sheet, const SheetRowHandler& 
 
 namespace xlsChild {
 
-constexpr qint64 kMemory = qint64(1) << 30;  // address space the child may add
-constexpr int kQuietMs = 60000;              // a child silent this long is stopped
-constexpr quint32 kMaxFrame = 64u << 20;     // one row: 256 cells of at most 32767 characters, with room
+constexpr qint64 kMemory = qint64(1) << 30; // address space the child may add
+constexpr int kQuietMs = 60000;             // a child silent this long is stopped
+constexpr quint32 kMaxFrame =
+    64u << 20; // one row: 256 cells of at most 32767 characters, with room
 
 bool writeAll(int fd, const char* data, size_t n) {
     while (n > 0) {
@@ -245,7 +248,8 @@ bool XlsReader::readRows(const QString& sheet, const SheetRowHandler& onRow, QSt
     const QString damaged = QStringLiteral("文件已损坏或不是Excel文件");
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
-        *error = QStringLiteral("无法读取Excel文件：%1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        *error = QStringLiteral("无法读取Excel文件：%1")
+                     .arg(QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
     // The reader's standard output is the pipe; both ends close in it on exec.
@@ -259,12 +263,14 @@ bool XlsReader::readRows(const QString& sheet, const SheetRowHandler& onRow, QSt
                           const_cast<char*>(fileName.constData()),
                           const_cast<char*>(sheetName.constData()), nullptr};
     pid_t pid = 0;
-    const int spawned = ::posix_spawn(&pid, programFile.constData(), &actions, nullptr, argv, environ);
+    const int spawned =
+        ::posix_spawn(&pid, programFile.constData(), &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
     if (spawned != 0) {
         ::close(fds[0]);
-        *error = QStringLiteral("无法读取Excel文件：%1").arg(QString::fromLocal8Bit(std::strerror(spawned)));
+        *error = QStringLiteral("无法读取Excel文件：%1")
+                     .arg(QString::fromLocal8Bit(std::strerror(spawned)));
         return false;
     }
     struct Child {

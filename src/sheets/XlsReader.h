@@ -12,7 +12,8 @@
 //
 //   XlsReader book;
 //   if (book.open(path, &why))
-//       book.readRows("Sheet1", [](int row, const QList<SheetCell>& cells) { ...; return true; }, &why);
+//       book.readRows("Sheet1", [](int row, const QList<SheetCell>& cells) { ...; return true; },
+//       &why);
 class XlsReader {
 public:
     // Finds the reader program for the file. False with a reason (Chinese) when there is none.

@@ -24,13 +24,18 @@ QString damaged(const QString& why) { return QStringLiteral("电子表格文件�
 
 QString zipFailure(const QString& name, zip_error_t* e) {
     switch (zip_error_code_zip(e)) {
-    case ZIP_ER_CRC: return damaged(QStringLiteral("%1 的校验和不符").arg(name));
+    case ZIP_ER_CRC:
+        return damaged(QStringLiteral("%1 的校验和不符").arg(name));
     case ZIP_ER_NOPASSWD:
     case ZIP_ER_WRONGPASSWD:
-    case ZIP_ER_ENCRNOTSUPP: return QStringLiteral("电子表格文件已加密，请先取消密码");
-    case ZIP_ER_COMPNOTSUPP: return damaged(QStringLiteral("%1 的压缩方式不受支持").arg(name));
-    case ZIP_ER_MEMORY: return QStringLiteral("内存不足，无法读取电子表格文件");
-    default: return damaged(QStringLiteral("无法读取 %1").arg(name));
+    case ZIP_ER_ENCRNOTSUPP:
+        return QStringLiteral("电子表格文件已加密，请先取消密码");
+    case ZIP_ER_COMPNOTSUPP:
+        return damaged(QStringLiteral("%1 的压缩方式不受支持").arg(name));
+    case ZIP_ER_MEMORY:
+        return QStringLiteral("内存不足，无法读取电子表格文件");
+    default:
+        return damaged(QStringLiteral("无法读取 %1").arg(name));
     }
 }
 
@@ -46,8 +51,8 @@ public:
         : m_name(name), m_limit(limit) {
         zip_stat_t st;
         zip_stat_init(&st);
-        if (zip_stat_index(archive, zip_uint64_t(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) &&
-            st.size > zip_uint64_t(limit)) {
+        if (zip_stat_index(archive, zip_uint64_t(index), 0, &st) == 0 &&
+            (st.valid & ZIP_STAT_SIZE) && st.size > zip_uint64_t(limit)) {
             m_failure = tooLarge(name, limit);
         } else if (!(m_file = zip_fopen_index(archive, zip_uint64_t(index), 0))) {
             m_failure = zipFailure(name, zip_get_error(archive));
@@ -233,7 +238,8 @@ bool XlsxReader::isDateFormatCode(QStringView code) {
             const QStringView inside = code.mid(i + 1, close < 0 ? -1 : close - i - 1);
             bool elapsed = !inside.isEmpty();
             for (QChar e : inside)
-                elapsed = elapsed && QStringView(u"hHmMsS").contains(e) && e.toLower() == inside[0].toLower();
+                elapsed = elapsed && QStringView(u"hHmMsS").contains(e) &&
+                          e.toLower() == inside[0].toLower();
             time = time || elapsed;
             if (close < 0)
                 break;
@@ -291,10 +297,14 @@ bool XlsxReader::open(const QString& path, QString* error) {
         switch (code) {
         case ZIP_ER_NOENT:
         case ZIP_ER_OPEN:
-        case ZIP_ER_READ: return fail(error, QStringLiteral("无法打开文件：%1").arg(path));
-        case ZIP_ER_MEMORY: return fail(error, QStringLiteral("内存不足，无法读取电子表格文件"));
-        case ZIP_ER_NOZIP: return fail(error, damaged(QStringLiteral("找不到压缩包的目录")));
-        default: return fail(error, damaged(QStringLiteral("压缩包的目录有误")));
+        case ZIP_ER_READ:
+            return fail(error, QStringLiteral("无法打开文件：%1").arg(path));
+        case ZIP_ER_MEMORY:
+            return fail(error, QStringLiteral("内存不足，无法读取电子表格文件"));
+        case ZIP_ER_NOZIP:
+            return fail(error, damaged(QStringLiteral("找不到压缩包的目录")));
+        default:
+            return fail(error, damaged(QStringLiteral("压缩包的目录有误")));
         }
     }
 
@@ -362,7 +372,8 @@ bool XlsxReader::readStyles(QString* error) {
         if (x.isStartElement()) {
             if (x.name() == u"numFmt")
                 customDates.insert(x.attributes().value(QLatin1String("numFmtId")).toInt(),
-                                   XlsxReader::isDateFormatCode(x.attributes().value(QLatin1String("formatCode"))));
+                                   XlsxReader::isDateFormatCode(
+                                       x.attributes().value(QLatin1String("formatCode"))));
             else if (x.name() == u"cellXfs")
                 inCellXfs = true;
             else if (x.name() == u"xf" && inCellXfs) {
@@ -400,8 +411,9 @@ bool XlsxReader::readSharedStrings(QString* error) {
 
 QString XlsxReader::sharedString(qsizetype index) const {
     const qsizetype start = m_stringStarts[size_t(index)];
-    const qsizetype end =
-        size_t(index) + 1 < m_stringStarts.size() ? m_stringStarts[size_t(index) + 1] : m_strings.size();
+    const qsizetype end = size_t(index) + 1 < m_stringStarts.size()
+                              ? m_stringStarts[size_t(index) + 1]
+                              : m_strings.size();
     return m_strings.mid(start, end - start);
 }
 
@@ -412,7 +424,8 @@ QByteArray XlsxReader::entry(const QString& name, QString* error) const {
     if (index < 0)
         return {};
     ZipEntryDevice device(m_zip.get(), index, name,
-                          name.startsWith(QLatin1String("xl/worksheets/")) ? MaxPartSize : kMaxSmallPart);
+                          name.startsWith(QLatin1String("xl/worksheets/")) ? MaxPartSize
+                                                                           : kMaxSmallPart);
     QByteArray out;
     char buffer[65536];
     qint64 n;
@@ -443,7 +456,8 @@ bool XlsxReader::readRows(int sheet, const SheetRowHandler& onRow, QString* erro
     const zip_int64_t index =
         name.isEmpty() ? -1 : zip_name_locate(m_zip.get(), name.toUtf8().constData(), 0);
     if (index < 0)
-        return fail(error, damaged(QStringLiteral("找不到工作表“%1”的内容").arg(m_sheetNames[sheet])));
+        return fail(error,
+                    damaged(QStringLiteral("找不到工作表“%1”的内容").arg(m_sheetNames[sheet])));
 
     ZipEntryDevice device(m_zip.get(), index, name, MaxPartSize);
     QXmlStreamReader x(&device);

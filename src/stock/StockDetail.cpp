@@ -18,7 +18,8 @@ Money number(const QString& text) { return Money::parse(text.trimmed()).value_or
 
 // Shows the row's stored stock in the grid without reading every row again.
 void showStored(Dataset& sp, qint64 id) {
-    const auto rows = sp.database().rows(QStringLiteral("select kcsl,kcje from sp where id=?"), {id});
+    const auto rows =
+        sp.database().rows(QStringLiteral("select kcsl,kcje from sp where id=?"), {id});
     if (rows.isEmpty())
         return;
     editRow(sp, [&] {

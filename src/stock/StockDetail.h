@@ -53,7 +53,7 @@ Outcome replenish(Dataset& sp, const QString& quantity);
 // What the conversion dialog holds: the target product and the two numbers; the source is the
 // stock list's current row.
 struct Conversion {
-    QString txm, ppgg, dw; // target, from lookup or picker
+    QString txm, ppgg, dw;                  // target, from lookup or picker
     QString base = QStringLiteral("0");     // 换算基数: target units per source unit
     QString quantity = QStringLiteral("0"); // 换算数量: source units
 };

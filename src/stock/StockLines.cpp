@@ -11,28 +11,38 @@
 namespace StockLines {
 
 const Book& purchases() {
-    static const Book b{QStringLiteral("cgfx"), QStringLiteral("ghs"),
-                        QStringLiteral("厂商不可为空！"), Costing::Average, +1, true};
+    static const Book b{QStringLiteral("cgfx"),
+                        QStringLiteral("ghs"),
+                        QStringLiteral("厂商不可为空！"),
+                        Costing::Average,
+                        +1,
+                        true};
     return b;
 }
 
 const Book& stockIn() {
-    static const Book b{QStringLiteral("rkfx"), QStringLiteral("lx"),
-                        QStringLiteral("入库类型不可为空！"), Costing::Fixed, +1, false};
+    static const Book b{QStringLiteral("rkfx"),
+                        QStringLiteral("lx"),
+                        QStringLiteral("入库类型不可为空！"),
+                        Costing::Fixed,
+                        +1,
+                        false};
     return b;
 }
 
 const Book& stockOut() {
-    static const Book b{QStringLiteral("ckfx"), QStringLiteral("lx"),
-                        QStringLiteral("出库类型不可为空！"), Costing::Fixed, -1, false};
+    static const Book b{QStringLiteral("ckfx"),
+                        QStringLiteral("lx"),
+                        QStringLiteral("出库类型不可为空！"),
+                        Costing::Fixed,
+                        -1,
+                        false};
     return b;
 }
 
 namespace {
 
-Money number(const QString& text) {
-    return Money::parse(text.trimmed()).value_or(Money());
-}
+Money number(const QString& text) { return Money::parse(text.trimmed()).value_or(Money()); }
 
 bool isOnlyMinus(const QString& text) { return text.trimmed() == QLatin1String("-"); }
 
@@ -75,8 +85,8 @@ void writeFields(Dataset& ds, const Book& book, const Entry& e) {
 
 std::optional<Product> lookup(Database& db, const QString& code) {
     // Two rows are enough to know the code is not unique.
-    const auto rows = db.rows(QStringLiteral("select ppgg,dw,jj,kcjg from sp where txm=? limit 2"),
-                              {code});
+    const auto rows =
+        db.rows(QStringLiteral("select ppgg,dw,jj,kcjg from sp where txm=? limit 2"), {code});
     if (rows.size() != 1)
         return std::nullopt;
     const QVariantList& r = rows.first();
@@ -125,7 +135,8 @@ Outcome save(Dataset& lines, const Book& book, Entry entry, Mode mode) {
     }
     Database& db = lines.database();
     if (mode == Mode::New && !lines.isOpen())
-        lines.open(SqlText(selectLine(book)).add(QStringLiteral("where rq=?"), Clock::todayText())
+        lines.open(SqlText(selectLine(book))
+                       .add(QStringLiteral("where rq=?"), Clock::todayText())
                        .add(QStringLiteral("order by id")));
     const Money q = number(entry.sl);
     const Money v = number(entry.je);
@@ -225,10 +236,12 @@ ListQuery::Definition queryDefinition(const Book& book) {
                                QStringLiteral("where ghs like ?"))
                  : Field::text(QStringLiteral("Edit4"), QStringLiteral("类型"),
                                QStringLiteral("where lx like ?")),
-        Field::text(QStringLiteral("Edit1"), QStringLiteral("编码"), QStringLiteral("and txm like ?")),
+        Field::text(QStringLiteral("Edit1"), QStringLiteral("编码"),
+                    QStringLiteral("and txm like ?")),
         Field::text(QStringLiteral("Edit2"), QStringLiteral("商品名称"),
                     QStringLiteral("and ppgg like ?")),
-        Field::text(QStringLiteral("Edit3"), QStringLiteral("员工"), QStringLiteral("and jsr like ?")),
+        Field::text(QStringLiteral("Edit3"), QStringLiteral("员工"),
+                    QStringLiteral("and jsr like ?")),
     };
     d.focus = QStringLiteral("Edit1");
     return d;

@@ -2,9 +2,9 @@
 
 #include "core/Money.h"
 #include "core/Refusal.h"
-#include "lists/ListQuery.h"
 #include "data/RowChecks.h"
 #include "data/SqlText.h"
+#include "lists/ListQuery.h"
 
 #include <QString>
 
@@ -31,7 +31,7 @@ struct Book {
     QString partyField;   // "ghs" (supplier) or "lx" (stock-in / stock-out type)
     QString partyMissing; // "厂商不可为空！"
     Costing costing;
-    int direction; // +1: the line's quantity enters stock; -1: it leaves stock
+    int direction;         // +1: the line's quantity enters stock; -1: it leaves stock
     bool negativeQuantity; // the quantity box takes a minus (purchase returns)
 };
 const Book& purchases();
@@ -40,7 +40,7 @@ const Book& stockOut();
 
 // What the entry dialog holds, box by box; numbers are the boxes' texts.
 struct Entry {
-    QString rq; // "yyyy-MM-dd"
+    QString rq;    // "yyyy-MM-dd"
     QString party; // 厂商 or 入库类型 / 出库类型
     QString jsr;
     QString txm;

@@ -88,7 +88,8 @@ inline void prepare(const QString& folder, Mode mode) {
                  QVariant::fromValue(openingStock() * Money(2 + i % 7)),
                  QVariant::fromValue(Money(1)), QStringLiteral("打折")});
     db.exec(QStringLiteral("insert into dj (dj,zk) values('金卡',9000)"));
-    db.exec(QStringLiteral("insert into kh (bm,mc,dj,zk,zjf,zxf,ztbj) values(?,?,'金卡',9000,0,0,'可用')"),
+    db.exec(QStringLiteral(
+                "insert into kh (bm,mc,dj,zk,zjf,zxf,ztbj) values(?,?,'金卡',9000,0,0,'可用')"),
             {Member, MemberName});
     db.exec(QStringLiteral("insert into yg (xm) values('李营业')"));
     tx.commit();
@@ -186,8 +187,9 @@ inline int runDriver(const QString& folder, Mode mode, quint32 seed) {
             {
                 Transaction tx(db);
                 for (int i = 0; i < CompactRows; ++i)
-                    db.exec(QStringLiteral("insert into szfx (rq,xm,bz) values('2010-05-04','临时',?)"),
-                            {QString(200, QChar(u'a' + int(rng() % 26)))});
+                    db.exec(
+                        QStringLiteral("insert into szfx (rq,xm,bz) values('2010-05-04','临时',?)"),
+                        {QString(200, QChar(u'a' + int(rng() % 26)))});
                 tx.commit();
             }
             db.exec(QStringLiteral("delete from szfx where xm='临时'"));
@@ -254,19 +256,19 @@ inline void checkAfterKill(const QString& folder, Mode mode, Figures& f, int kil
     case Mode::Checkout: {
         // Every settled sale has a header, its lines and its posted rows; nothing posted is
         // without its sale.
-        const qint64 halfHeaders = count(
-            db, QStringLiteral(
-                    "select count(*) from xsglz z where z.shbj='已审核' and ("
-                    " not exists (select 1 from xsfx f where f.dh=z.dh)"
-                    " or (select count(*) from xsfx f where f.dh=z.dh) <>"
-                    "    (select count(*) from xsglc c where c.dh=z.dh)"
-                    " or exists (select 1 from xsglc c where c.dh=z.dh and c.bj<>'yz'))"));
-        const qint64 orphanRows = count(
-            db, QStringLiteral("select count(*) from xsfx f where not exists (select 1 from "
-                               "xsglz z where z.dh=f.dh and z.shbj='已审核')"));
-        const qint64 orphanDebts = count(
-            db, QStringLiteral("select count(*) from ysfx y where not exists (select 1 from "
-                               "xsglz z where z.dh=y.dh and z.shbj='已审核')"));
+        const qint64 halfHeaders =
+            count(db, QStringLiteral(
+                          "select count(*) from xsglz z where z.shbj='已审核' and ("
+                          " not exists (select 1 from xsfx f where f.dh=z.dh)"
+                          " or (select count(*) from xsfx f where f.dh=z.dh) <>"
+                          "    (select count(*) from xsglc c where c.dh=z.dh)"
+                          " or exists (select 1 from xsglc c where c.dh=z.dh and c.bj<>'yz'))"));
+        const qint64 orphanRows =
+            count(db, QStringLiteral("select count(*) from xsfx f where not exists (select 1 from "
+                                     "xsglz z where z.dh=f.dh and z.shbj='已审核')"));
+        const qint64 orphanDebts =
+            count(db, QStringLiteral("select count(*) from ysfx y where not exists (select 1 from "
+                                     "xsglz z where z.dh=y.dh and z.shbj='已审核')"));
         if (halfHeaders + orphanRows + orphanDebts > 0)
             note(f, f.halfPosted,
                  QStringLiteral("kill %1: %2 sales without all their rows, %3 posted rows and %4 "
@@ -276,21 +278,23 @@ inline void checkAfterKill(const QString& folder, Mode mode, Figures& f, int kil
                      .arg(orphanRows)
                      .arg(orphanDebts));
         // Stock: the opening stock less what the posted rows took.
-        const qint64 stockOff = count(
-            db, QStringLiteral("select count(*) from sp s where s.kcsl <> ? - coalesce((select "
-                               "sum(f.sl) from xsfx f where f.txm=s.txm and f.ppgg=s.ppgg and "
-                               "f.dw=s.dw),0)"),
-            {QVariant::fromValue(openingStock())});
+        const qint64 stockOff =
+            count(db,
+                  QStringLiteral("select count(*) from sp s where s.kcsl <> ? - coalesce((select "
+                                 "sum(f.sl) from xsfx f where f.txm=s.txm and f.ppgg=s.ppgg and "
+                                 "f.dw=s.dw),0)"),
+                  {QVariant::fromValue(openingStock())});
         // The member: points and spend follow the member's settled sales.
-        const QList<QVariantList> m = db.rows(
-            QStringLiteral("select zjf, zxf from kh where bm=?"), {Member});
-        const qint64 points = count(
-            db, QStringLiteral("select coalesce(sum(bcjf),0) from xsglz where hybm=? and "
-                               "shbj='已审核'"),
-            {Member});
+        const QList<QVariantList> m =
+            db.rows(QStringLiteral("select zjf, zxf from kh where bm=?"), {Member});
+        const qint64 points =
+            count(db,
+                  QStringLiteral("select coalesce(sum(bcjf),0) from xsglz where hybm=? and "
+                                 "shbj='已审核'"),
+                  {Member});
         Money spend;
-        for (const QVariantList& r : db.rows(QStringLiteral(
-                 "select hjje from xsglz where hybm=? and shbj='已审核'"), {Member}))
+        for (const QVariantList& r : db.rows(
+                 QStringLiteral("select hjje from xsglz where hybm=? and shbj='已审核'"), {Member}))
             spend += Checkout::amountDue(Money::fromRaw(r[0].toLongLong()));
         if (stockOff > 0 || m.isEmpty() || m[0][0].toLongLong() != points ||
             m[0][1].toLongLong() != spend.raw())
@@ -308,8 +312,8 @@ inline void checkAfterKill(const QString& folder, Mode mode, Figures& f, int kil
     }
     case Mode::Import: {
         const qint64 products = count(db, QStringLiteral("select count(*) from sp"));
-        const qint64 incomplete = count(
-            db, QStringLiteral("select count(*) from sp where ppgg is null or ppgg=''"));
+        const qint64 incomplete =
+            count(db, QStringLiteral("select count(*) from sp where ppgg is null or ppgg=''"));
         if ((products - BaseProducts) % ImportRows != 0 || incomplete > 0)
             note(f, f.otherViolations,
                  QStringLiteral("kill %1: %2 products after imports of %3")
@@ -323,8 +327,7 @@ inline void checkAfterKill(const QString& folder, Mode mode, Figures& f, int kil
         const qint64 products = count(db, QStringLiteral("select count(*) from sp"));
         const qint64 members = count(db, QStringLiteral("select count(*) from kh"));
         const qint64 temporary = count(db, QStringLiteral("select count(*) from szfx"));
-        if (products != BaseProducts || members != 2 ||
-            temporary % CompactRows != 0)
+        if (products != BaseProducts || members != 2 || temporary % CompactRows != 0)
             note(f, f.otherViolations,
                  QStringLiteral("kill %1: %2 products, %3 members, %4 passing rows")
                      .arg(kill)

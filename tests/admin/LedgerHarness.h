@@ -45,10 +45,10 @@ namespace LedgerHarness {
 
 struct Figures {
     qint64 operations = 0;
-    qint64 applied = 0;  // operations the services carried out
-    qint64 refused = 0;  // refused with a message (nothing written)
-    qint64 checks = 0;   // invariant checks run (one per kind per step)
-    qint64 violations = 0;      // invariant breaches, counted once per step and kind
+    qint64 applied = 0;    // operations the services carried out
+    qint64 refused = 0;    // refused with a message (nothing written)
+    qint64 checks = 0;     // invariant checks run (one per kind per step)
+    qint64 violations = 0; // invariant breaches, counted once per step and kind
     qint64 violatingSteps = 0;
     QMap<QString, qint64> perOperation;
     QStringList findings; // each distinct breach once, with its first step and operation
@@ -69,12 +69,13 @@ public:
         for (int i = 0; i < ProductCount; ++i) {
             const Money cost = Money(2 + i % 5);
             const Money stock = Money(50 + 10 * (i % 4));
-            m_db.exec(QStringLiteral("insert into sp (lb,txm,ppgg,dw,jj,xj,kcsl,kcjg,kcje,jfjs,ztbj) "
-                                     "values(?,?,?,?,?,?,?,?,?,?,?)"),
-                      {i % 2 ? QStringLiteral("饮料") : QStringLiteral("未分类"), code(i),
-                       QStringLiteral("货品%1").arg(i), unit(i), mv(cost),
-                       mv(cost + Money::fromRaw(15500)), mv(stock), mv(cost), mv(stock * cost),
-                       mv(Money(1)), i % 3 ? QStringLiteral("打折") : QStringLiteral("不打折")});
+            m_db.exec(
+                QStringLiteral("insert into sp (lb,txm,ppgg,dw,jj,xj,kcsl,kcjg,kcje,jfjs,ztbj) "
+                               "values(?,?,?,?,?,?,?,?,?,?,?)"),
+                {i % 2 ? QStringLiteral("饮料") : QStringLiteral("未分类"), code(i),
+                 QStringLiteral("货品%1").arg(i), unit(i), mv(cost),
+                 mv(cost + Money::fromRaw(15500)), mv(stock), mv(cost), mv(stock * cost),
+                 mv(Money(1)), i % 3 ? QStringLiteral("打折") : QStringLiteral("不打折")});
         }
         m_db.exec(QStringLiteral("insert into dj (dj,zk) values('金卡',?)"),
                   {mv(Money::fromRaw(9000))});
@@ -87,8 +88,8 @@ public:
         for (int i = 0; i < GiftCount; ++i)
             m_db.exec(QStringLiteral("insert into zp (txm,ppgg,dw,sl,jg,je,jfjs) "
                                      "values(?,?,'个',?,?,?,?)"),
-                      {QStringLiteral("G%1").arg(i), QStringLiteral("赠品%1").arg(i),
-                       mv(Money(30)), mv(Money(2)), mv(Money(60)), mv(Money(3 + i))});
+                      {QStringLiteral("G%1").arg(i), QStringLiteral("赠品%1").arg(i), mv(Money(30)),
+                       mv(Money(2)), mv(Money(60)), mv(Money(3 + i))});
         m_db.exec(QStringLiteral("insert into yg (xm) values(?)"), {Employee});
         m_db.exec(QStringLiteral("insert into ghs (mc) values(?)"), {Supplier});
         tx.commit();
@@ -164,8 +165,8 @@ private:
         QList<std::pair<QString, Money>> lines; // code, quantity
         bool settled = false;
     };
-    struct Record { // a stock line, settlement or redemption as the model knows it
-        QString key;  // product or gift code, or the bill number
+    struct Record {  // a stock line, settlement or redemption as the model knows it
+        QString key; // product or gift code, or the bill number
         QString party;
         Money quantity; // or amount
         Money extra;    // redemption points
@@ -238,20 +239,26 @@ private:
         for (int b = 0; b < 3; ++b) {
             const QString name = QStringList{"purchase", "stock-in", "stock-out"}[b];
             ops << Op{name, 5, [this, b] { return saveStockLine(b); }}
-                << Op{name + QStringLiteral(" un-audit"), 2, [this, b] { return reverseStockLine(b); }}
+                << Op{name + QStringLiteral(" un-audit"), 2,
+                      [this, b] { return reverseStockLine(b); }}
                 << Op{name + QStringLiteral(" change"), 2, [this, b] { return modifyStockLine(b); }}
-                << Op{name + QStringLiteral(" delete"), 1, [this, b] { return deleteStockLine(b); }};
+                << Op{name + QStringLiteral(" delete"), 1,
+                      [this, b] { return deleteStockLine(b); }};
         }
         ops << Op{QStringLiteral("zeroing"), 1, [this] { return zero(); }}
             << Op{QStringLiteral("replenishment"), 2, [this] { return replenish(); }}
             << Op{QStringLiteral("conversion"), 2, [this] { return convert(); }};
         for (int side = 0; side < 2; ++side) {
-            const QString name = side == 0 ? QStringLiteral("payable") : QStringLiteral("receivable");
-            const QString settle = side == 0 ? QStringLiteral("payment") : QStringLiteral("receipt");
+            const QString name =
+                side == 0 ? QStringLiteral("payable") : QStringLiteral("receivable");
+            const QString settle =
+                side == 0 ? QStringLiteral("payment") : QStringLiteral("receipt");
             ops << Op{name, 3, [this, side] { return addLedgerRow(side); }}
                 << Op{settle, 5, [this, side] { return settleBill(side); }}
-                << Op{settle + QStringLiteral(" reversal"), 2, [this, side] { return reverseSettlement(side); }}
-                << Op{settle + QStringLiteral(" delete"), 1, [this, side] { return deleteSettlement(side); }};
+                << Op{settle + QStringLiteral(" reversal"), 2,
+                      [this, side] { return reverseSettlement(side); }}
+                << Op{settle + QStringLiteral(" delete"), 1,
+                      [this, side] { return deleteSettlement(side); }};
         }
         ops << Op{QStringLiteral("income or expense"), 1, [this] { return addIncome(); }};
         ops << Op{QStringLiteral("redemption"), 3, [this] { return redeem(); }}
@@ -265,7 +272,8 @@ private:
     std::optional<bool> newSale(bool holdIt) {
         const int who = randomInt(3);
         const SalesEntry::Customer customer =
-            who == 2 ? SalesEntry::Customer::walkIn() : SalesEntry::lookupCustomer(m_db, memberCard(who));
+            who == 2 ? SalesEntry::Customer::walkIn()
+                     : SalesEntry::lookupCustomer(m_db, memberCard(who));
         const std::optional<QString> dh = SalesEntry::nextNumber(m_db, m_day);
         if (!dh)
             return false;
@@ -408,7 +416,9 @@ private:
     }
 
     const StockLines::Book& book(int b) {
-        return b == 0 ? StockLines::purchases() : b == 1 ? StockLines::stockIn() : StockLines::stockOut();
+        return b == 0   ? StockLines::purchases()
+               : b == 1 ? StockLines::stockIn()
+                        : StockLines::stockOut();
     }
     Dataset& bookDataset(int b) {
         return b == 0 ? *m_dm.AQcgfx1 : b == 1 ? *m_dm.AQrkfx1 : *m_dm.AQckfx1;
@@ -416,7 +426,9 @@ private:
     StockLines::Entry stockEntry(int b, int product, int quantity) {
         StockLines::Entry e;
         e.rq = today();
-        e.party = b == 0 ? Supplier : b == 1 ? QStringLiteral("盘盈入库") : QStringLiteral("盘亏出库");
+        e.party = b == 0   ? Supplier
+                  : b == 1 ? QStringLiteral("盘盈入库")
+                           : QStringLiteral("盘亏出库");
         e.jsr = Employee;
         e.txm = code(product);
         e.ppgg = QStringLiteral("货品%1").arg(product);
@@ -485,7 +497,8 @@ private:
     // 归零 on one category's list.
     std::optional<bool> zero() {
         Dataset& sp = *m_dm.AQkcfx1;
-        sp.open(StockDetail::categoryQuery(randomInt(2) ? QStringLiteral("饮料") : QStringLiteral("未分类")));
+        sp.open(StockDetail::categoryQuery(randomInt(2) ? QStringLiteral("饮料")
+                                                        : QStringLiteral("未分类")));
         QStringList shown;
         for (int r = 0; r < sp.count(); ++r)
             shown << sp.text(r, sp.fieldIndex(QStringLiteral("txm")));
@@ -584,11 +597,11 @@ private:
         }
         if (amount.isZero())
             amount = Money(1);
-        const QList<QVariantList> bill = m_db.rows(
-            QStringLiteral("select %1 from %2 where dh=?")
-                .arg(s == 0 ? QStringLiteral("ghs,''") : QStringLiteral("hybm,hymc"),
-                     Finance::info(side(s)).ledger),
-            {*dh});
+        const QList<QVariantList> bill =
+            m_db.rows(QStringLiteral("select %1 from %2 where dh=?")
+                          .arg(s == 0 ? QStringLiteral("ghs,''") : QStringLiteral("hybm,hymc"),
+                               Finance::info(side(s)).ledger),
+                      {*dh});
         Finance::SettlementEntry e;
         e.rq = m_day;
         e.dh = *dh;
@@ -708,9 +721,9 @@ private:
         readOpeningFigures();
         for (int s = 0; s < 2; ++s) {
             m_ledger[s].clear();
-            for (const QVariantList& r : m_db.rows(QStringLiteral("select dh,qk from %1")
-                                                       .arg(s == 0 ? QStringLiteral("yffx")
-                                                                   : QStringLiteral("ysfx"))))
+            for (const QVariantList& r :
+                 m_db.rows(QStringLiteral("select dh,qk from %1")
+                               .arg(s == 0 ? QStringLiteral("yffx") : QStringLiteral("ysfx"))))
                 if (!m_quarantined[s].contains(r[0].toString()))
                     m_ledger[s][r[0].toString()] = moneyOf(r[1]);
         }
@@ -742,9 +755,11 @@ private:
 
     void checkStock() {
         ++m_f.checks;
-        const QList<QVariantList> rows = m_db.rows(QStringLiteral("select txm,kcsl from sp order by id"));
+        const QList<QVariantList> rows =
+            m_db.rows(QStringLiteral("select txm,kcsl from sp order by id"));
         if (rows.size() != m_stock.size())
-            violation(QStringLiteral("%1 products, expected %2").arg(rows.size()).arg(m_stock.size()));
+            violation(
+                QStringLiteral("%1 products, expected %2").arg(rows.size()).arg(m_stock.size()));
         for (const QVariantList& r : rows) {
             const QString txm = r[0].toString();
             if (moneyOf(r[1]) != m_stock.value(txm))
@@ -765,8 +780,9 @@ private:
             const auto expected = m_kh.value(r[0].toString());
             if (moneyOf(r[1]) != expected.first || moneyOf(r[2]) != expected.second)
                 violation(QStringLiteral("member %1 has points %2 spend %3, expected %4 and %5")
-                              .arg(r[0].toString(), moneyOf(r[1]).toFixed2(), moneyOf(r[2]).toFixed2(),
-                                   expected.first.toFixed2(), expected.second.toFixed2()));
+                              .arg(r[0].toString(), moneyOf(r[1]).toFixed2(),
+                                   moneyOf(r[2]).toFixed2(), expected.first.toFixed2(),
+                                   expected.second.toFixed2()));
         }
     }
 
@@ -775,7 +791,8 @@ private:
             ++m_f.checks;
             const QString table = s == 0 ? QStringLiteral("yffx") : QStringLiteral("ysfx");
             QMap<QString, Money> found;
-            for (const QVariantList& r : m_db.rows(QStringLiteral("select dh,qk from %1").arg(table))) {
+            for (const QVariantList& r :
+                 m_db.rows(QStringLiteral("select dh,qk from %1").arg(table))) {
                 const QString dh = r[0].toString();
                 if (m_quarantined[s].contains(dh))
                     continue;
@@ -811,26 +828,38 @@ private:
         for (const QVariantList& r : m_db.rows(QStringLiteral("select dh,shbj from xsglz")))
             state[r[0].toString()] = r[1].toString();
         if (state.size() != m_docs.size())
-            violation(QStringLiteral("%1 sales documents, expected %2").arg(state.size()).arg(m_docs.size()));
+            violation(QStringLiteral("%1 sales documents, expected %2")
+                          .arg(state.size())
+                          .arg(m_docs.size()));
         for (auto it = m_docs.cbegin(); it != m_docs.cend(); ++it) {
             const QString want = it->settled ? QStringLiteral("已审核") : QStringLiteral("未审核");
             if (state.value(it.key()) != want)
-                violation(QStringLiteral("sale %1 is '%2', expected %3").arg(it.key(), state.value(it.key()), want));
+                violation(QStringLiteral("sale %1 is '%2', expected %3")
+                              .arg(it.key(), state.value(it.key()), want));
         }
         // Settled: a posted row per line and every line saved; held: no posted row.
-        const qint64 broken = m_db.scalar(QStringLiteral(
-            "select count(*) from xsglz z where "
-            "(z.shbj='已审核' and ((select count(*) from xsfx f where f.dh=z.dh) <> "
-            "  (select count(*) from xsglc c where c.dh=z.dh) "
-            "  or not exists (select 1 from xsfx f where f.dh=z.dh))) "
-            "or (z.shbj<>'已审核' and exists (select 1 from xsfx f where f.dh=z.dh)) "
-            "or exists (select 1 from xsglc c where c.dh=z.dh and c.bj<>'yz')")).toLongLong();
-        const qint64 orphans = m_db.scalar(QStringLiteral(
-            "select (select count(*) from xsfx f where not exists (select 1 from xsglz z where z.dh=f.dh)) + "
-            "(select count(*) from xsglc c where not exists (select 1 from xsglz z where z.dh=c.dh))")).toLongLong();
+        const qint64 broken =
+            m_db
+                .scalar(QStringLiteral(
+                    "select count(*) from xsglz z where "
+                    "(z.shbj='已审核' and ((select count(*) from xsfx f where f.dh=z.dh) <> "
+                    "  (select count(*) from xsglc c where c.dh=z.dh) "
+                    "  or not exists (select 1 from xsfx f where f.dh=z.dh))) "
+                    "or (z.shbj<>'已审核' and exists (select 1 from xsfx f where f.dh=z.dh)) "
+                    "or exists (select 1 from xsglc c where c.dh=z.dh and c.bj<>'yz')"))
+                .toLongLong();
+        const qint64 orphans =
+            m_db.scalar(QStringLiteral("select (select count(*) from xsfx f where not exists "
+                                       "(select 1 from xsglz z where z.dh=f.dh)) + "
+                                       "(select count(*) from xsglc c where not exists (select 1 "
+                                       "from xsglz z where z.dh=c.dh))"))
+                .toLongLong();
         if (broken || orphans)
-            violation(QStringLiteral("%1 sales with posted rows out of step with their lines, %2 rows "
-                                     "without their document").arg(broken).arg(orphans));
+            violation(
+                QStringLiteral("%1 sales with posted rows out of step with their lines, %2 rows "
+                               "without their document")
+                    .arg(broken)
+                    .arg(orphans));
     }
 
     TDM1& m_dm;

@@ -21,8 +21,8 @@ void addProducts(Database& db, int count, int from = 0, int textLength = 8) {
     for (int i = from; i < from + count; ++i)
         db.exec(QStringLiteral("insert into sp (lb,txm,ppgg,dw,kcsl,ms) values(?,?,?,?,?,?)"),
                 {QStringLiteral("未分类"), QStringLiteral("P%1").arg(i, 6, 10, QChar(u'0')),
-                 QStringLiteral("商品%1").arg(i), QStringLiteral("个"), QVariant::fromValue(Money(i)),
-                 QString(textLength, QChar(u'x'))});
+                 QStringLiteral("商品%1").arg(i), QStringLiteral("个"),
+                 QVariant::fromValue(Money(i)), QString(textLength, QChar(u'x'))});
     tx.commit();
 }
 
@@ -30,7 +30,8 @@ void addProducts(Database& db, int count, int from = 0, int textLength = 8) {
 // the same data.
 QByteArray contentDigest(const QString& path) {
     sqlite3* h = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK) {
         sqlite3_close(h);
         return {};
     }
@@ -77,13 +78,15 @@ void execOn(const QString& path, const char* sql) {
     QVERIFY2(rc == SQLITE_OK, qPrintable(why));
 }
 
-int productCount(Database& db) { return db.scalar(QStringLiteral("select count(*) from sp")).toInt(); }
+int productCount(Database& db) {
+    return db.scalar(QStringLiteral("select count(*) from sp")).toInt();
+}
 
 // Files that a finished operation must not leave behind.
 QStringList leftovers(const QString& folder) {
     QStringList found;
-    for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden |
-                                                         QDir::NoDotAndDotDot))
+    for (const QFileInfo& f :
+         QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
         if (f.fileName().contains(QStringLiteral(".tmp")) ||
             f.fileName().startsWith(QStringLiteral(".restore")) ||
             f.fileName().endsWith(QStringLiteral("-journal")))
@@ -128,11 +131,16 @@ void TestBackup::names() {
 void TestBackup::bakRule_data() {
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("result");
-    QTest::newRow("without an extension") << "/b/ZPX20100401" << "/b/ZPX20100401.bak";
-    QTest::newRow("with .bak") << "/b/a.bak" << "/b/a.bak";
-    QTest::newRow(".bak anywhere counts") << "/b/a.bak.old" << "/b/a.bak.old";
-    QTest::newRow("another extension") << "/b/a.db" << "/b/a.db.bak";
-    QTest::newRow("cancelled") << "" << "";
+    QTest::newRow("without an extension") << "/b/ZPX20100401"
+                                          << "/b/ZPX20100401.bak";
+    QTest::newRow("with .bak") << "/b/a.bak"
+                               << "/b/a.bak";
+    QTest::newRow(".bak anywhere counts") << "/b/a.bak.old"
+                                          << "/b/a.bak.old";
+    QTest::newRow("another extension") << "/b/a.db"
+                                       << "/b/a.db.bak";
+    QTest::newRow("cancelled") << ""
+                               << "";
 }
 
 void TestBackup::bakRule() {
@@ -200,21 +208,36 @@ void TestBackup::backUpRefusesWithoutTouchingTheOldBackup() {
 void TestBackup::restoreRefusesABadFile_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reasonHas");
-    QTest::newRow("truncated backup") << "truncated" << "";
-    QTest::newRow("text file") << "text" << "";
-    QTest::newRow("empty file") << "empty" << "";
-    QTest::newRow("SQLite file of another program") << "foreign" << "";
-    QTest::newRow("shop file missing a field") << "column" << "zjf";
-    QTest::newRow("shop file with a trigger") << "trigger" << "";
-    QTest::newRow("newer schema version") << "newer" << "";
-    QTest::newRow("damaged page") << "damaged" << "";
-    QTest::newRow("missing file") << "missing" << "";
-    QTest::newRow("no shop row") << "noshop" << "danwei";
-    QTest::newRow("no administrator") << "noadmin" << "系统管理员";
-    QTest::newRow("text in a money field") << "textmoney" << "sp 的字段 kcsl";
-    QTest::newRow("empty money field") << "nullmoney" << "kh 的字段 zk 有空值";
-    QTest::newRow("sp a view that cannot be read") << "brokenview" << "sp";
-    QTest::newRow("two products with one id") << "duplicateid" << "sp";
+    QTest::newRow("truncated backup") << "truncated"
+                                      << "";
+    QTest::newRow("text file") << "text"
+                               << "";
+    QTest::newRow("empty file") << "empty"
+                                << "";
+    QTest::newRow("SQLite file of another program") << "foreign"
+                                                    << "";
+    QTest::newRow("shop file missing a field") << "column"
+                                               << "zjf";
+    QTest::newRow("shop file with a trigger") << "trigger"
+                                              << "";
+    QTest::newRow("newer schema version") << "newer"
+                                          << "";
+    QTest::newRow("damaged page") << "damaged"
+                                  << "";
+    QTest::newRow("missing file") << "missing"
+                                  << "";
+    QTest::newRow("no shop row") << "noshop"
+                                 << "danwei";
+    QTest::newRow("no administrator") << "noadmin"
+                                      << "系统管理员";
+    QTest::newRow("text in a money field") << "textmoney"
+                                           << "sp 的字段 kcsl";
+    QTest::newRow("empty money field") << "nullmoney"
+                                       << "kh 的字段 zk 有空值";
+    QTest::newRow("sp a view that cannot be read") << "brokenview"
+                                                   << "sp";
+    QTest::newRow("two products with one id") << "duplicateid"
+                                              << "sp";
 }
 
 void TestBackup::restoreRefusesABadFile() {
@@ -332,9 +355,11 @@ void TestBackup::restoreUpgradesAnOlderBackup() {
     QVERIFY2(r.ok, qPrintable(r.reason));
     QCOMPARE(t.db().scalar(QStringLiteral("PRAGMA user_version")).toInt(), Schema::Version);
     QVERIFY(!t.db().scalar(QStringLiteral("select dydk from danwei")).isNull());
-    QCOMPARE(t.db().scalar(QStringLiteral("select group_concat(name) from sqlite_master where "
-                                          "type='index' and tbl_name='xsfx' and name like "
-                                          "'ix_xsfx_rq%'")).toString(),
+    QCOMPARE(t.db()
+                 .scalar(QStringLiteral("select group_concat(name) from sqlite_master where "
+                                        "type='index' and tbl_name='xsfx' and name like "
+                                        "'ix_xsfx_rq%'"))
+                 .toString(),
              QStringLiteral("ix_xsfx_rq_totals"));
     QCOMPARE(productCount(t.db()), 3);
     QVERIFY(DatabaseFiles::inspect(t.db().path()).isEmpty());
@@ -358,10 +383,11 @@ void TestBackup::restoreTakesOnlyTheRowsNotTheBackupsSchema() {
     t.db().exec(QStringLiteral("delete from dw where id>5"));
     const QString backup = QDir(t.folder()).filePath(QStringLiteral("odd.bak"));
     QVERIFY(Backup::backUp(t.db(), backup).ok);
-    execOn(backup, "alter table sp rename to sp_rows; create view sp as select * from sp_rows;"
-                   "alter table kh add column card text not null default 'x' check (length(card)=1);"
-                   "alter table yhsz add column extra integer check (extra > 100);"
-                   "create index ix_extra on kh(card)");
+    execOn(backup,
+           "alter table sp rename to sp_rows; create view sp as select * from sp_rows;"
+           "alter table kh add column card text not null default 'x' check (length(card)=1);"
+           "alter table yhsz add column extra integer check (extra > 100);"
+           "create index ix_extra on kh(card)");
     t.db().exec(QStringLiteral("delete from sp"));
 
     const Backup::Result r = Backup::restore(t.dm(), backup);
@@ -601,14 +627,15 @@ void TestBackup::longWorkShowsItsPagesAndStops() {
     for (const bool stop : {true, false}) {
         QList<std::pair<qint64, qint64>> seen;
         bool stopped = false;
-        const Backup::LongWork work = [&](const std::function<void(const Backup::Progress&)>& part) {
-            part([&](qint64 done, qint64 total) {
-                seen << std::pair(done, total);
-                stopped = stop;
-                return !stop;
-            });
-            return !stopped;
-        };
+        const Backup::LongWork work =
+            [&](const std::function<void(const Backup::Progress&)>& part) {
+                part([&](qint64 done, qint64 total) {
+                    seen << std::pair(done, total);
+                    stopped = stop;
+                    return !stop;
+                });
+                return !stopped;
+            };
         const Backup::Result r =
             compaction ? Backup::compact(t.dm(), work) : Backup::backUp(t.db(), target, work);
         QVERIFY(!seen.isEmpty());

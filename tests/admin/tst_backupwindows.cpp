@@ -87,7 +87,8 @@ void TestBackupWindows::backupEnterAndTheEmptyBox() {
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("数据库备份成功！")});
         QCOMPARE(rec.boxes.first().caption, QStringLiteral("提示"));
         QCOMPARE(rec.boxes.first().icon, Messages::Icon::Information);
-        QVERIFY(DatabaseFiles::inspect(Backup::defaultPath(t.folder(), QDate(2010, 5, 4))).isEmpty());
+        QVERIFY(
+            DatabaseFiles::inspect(Backup::defaultPath(t.folder(), QDate(2010, 5, 4))).isEmpty());
         QCOMPARE(w.result(), int(QDialog::Accepted));
         QVERIFY(t.db().isOpen());
     }
@@ -111,9 +112,12 @@ void TestBackupWindows::backupEnterAndTheEmptyBox() {
 void TestBackupWindows::backupBrowseAppendsBak_data() {
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("no extension") << "/x/周一" << "/x/周一.bak";
-    QTest::newRow(".bak kept") << "/x/a.bak" << "/x/a.bak";
-    QTest::newRow("cancelled keeps the box") << "" << "KEEP";
+    QTest::newRow("no extension") << "/x/周一"
+                                  << "/x/周一.bak";
+    QTest::newRow(".bak kept") << "/x/a.bak"
+                               << "/x/a.bak";
+    QTest::newRow("cancelled keeps the box") << ""
+                                             << "KEEP";
 }
 
 void TestBackupWindows::backupBrowseAppendsBak() {
@@ -199,8 +203,8 @@ void TestBackupWindows::restoreWindow() {
     rec.clear();
     edit1(w)->setText(native(backup));
     button(w, "BitBtn1")->click();
-    QCOMPARE(rec.texts(),
-             (QStringList{QStringLiteral("真的要恢复数据库吗？"), QStringLiteral("数据库恢复成功！")}));
+    QCOMPARE(rec.texts(), (QStringList{QStringLiteral("真的要恢复数据库吗？"),
+                                       QStringLiteral("数据库恢复成功！")}));
     QCOMPARE(w.result(), int(QDialog::Accepted));
     QVERIFY(!w.isVisible());
     QCOMPARE(products(t), 1);
@@ -228,8 +232,9 @@ void TestBackupWindows::compactionWindow() {
     QStringList labels;
     for (QLabel* l : w.findChildren<QLabel*>())
         labels << l->text();
-    QCOMPARE(labels, (QStringList{QStringLiteral("1、压缩数据能有效减少数据文件大小，提高软件运行速度"),
-                                  QStringLiteral("2、软件使用一段时间后，数据会越来越多，文件越来越大")}));
+    QCOMPARE(labels,
+             (QStringList{QStringLiteral("1、压缩数据能有效减少数据文件大小，提高软件运行速度"),
+                          QStringLiteral("2、软件使用一段时间后，数据会越来越多，文件越来越大")}));
     button(w, "BitBtn1")->click();
 
     QStringList expected{QStringLiteral("确定要压缩当前数据库吗？")};
@@ -282,8 +287,8 @@ void TestBackupWindows::clearingWindow() {
 void TestBackupWindows::exitWithBackupWaitsForTheBackupWindow() {
     TestDatabase t;
     addProduct(t, QStringLiteral("A"));
-    t.dm().AQyhsz1->open(
-        SqlText({QStringLiteral("select * from yhsz where yhmc=?")}, {QStringLiteral("系统管理员")}));
+    t.dm().AQyhsz1->open(SqlText({QStringLiteral("select * from yhsz where yhmc=?")},
+                                 {QStringLiteral("系统管理员")}));
     TFmain1 main(t.dm());
     main.show();
     MessageRecorder rec;

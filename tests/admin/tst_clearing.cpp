@@ -70,11 +70,9 @@ void TestClearing::eachBoxEmptiesOnlyItsTables_data() {
         << 1 << QStringList{"ghs", "yg", "sp", "lb", "dw", "rklx", "cklx", "szxm"};
     QTest::newRow("CB0 member data") << 0 << QStringList{"kh", "zp", "duihuan"};
     QTest::newRow("CB2 purchase data") << 2 << QStringList{"cgfx", "cgtj1"};
-    QTest::newRow("CB3 sales data")
-        << 3 << QStringList{"xsglz", "xsglc", "xsfx", "xstj1", "xstj2"};
+    QTest::newRow("CB3 sales data") << 3 << QStringList{"xsglz", "xsglc", "xsfx", "xstj1", "xstj2"};
     QTest::newRow("CB4 stock data") << 4 << QStringList{"rkfx", "ckfx"};
-    QTest::newRow("CB5 finance data")
-        << 5 << QStringList{"yffx", "ysfx", "fkfx", "skfx", "szfx"};
+    QTest::newRow("CB5 finance data") << 5 << QStringList{"yffx", "ysfx", "fkfx", "skfx", "szfx"};
 }
 
 void TestClearing::eachBoxEmptiesOnlyItsTables() {
@@ -110,7 +108,8 @@ void TestClearing::eachBoxEmptiesOnlyItsTables() {
     }
     // Stock figures go with the stock data; the products stay.
     const int products = after.value(QStringLiteral("sp"));
-    const int zeroed = count(t.db(), QStringLiteral("select count(*) from sp where kcsl=0 and kcje=0"));
+    const int zeroed =
+        count(t.db(), QStringLiteral("select count(*) from sp where kcsl=0 and kcje=0"));
     QCOMPARE(zeroed == products, box == 4 || box == 1);
     if (box == 4)
         QVERIFY(products > 0);

@@ -31,8 +31,8 @@ void TestCrashSafety::killedWritersLeaveASoundFile() {
                           CrashHarness::Mode(mode), kills, 20100504u + quint32(mode));
     QVERIFY2(f.ok(), qPrintable(f.findings.join(u'\n')));
     QCOMPARE(f.kills, kills);
-    qInfo("%d kills, %d during a write, %d with a copy not yet in place, %lld committed",
-          f.kills, f.hotJournals, f.leftCopies, f.committed);
+    qInfo("%d kills, %d during a write, %d with a copy not yet in place, %lld committed", f.kills,
+          f.hotJournals, f.leftCopies, f.committed);
     // The writer got some work done between the kills.
     QVERIFY(f.committed > 0);
 }

@@ -1,9 +1,9 @@
 #include "admin/ShopInfo.h"
 #include "admin/ui/TFdanwei1.h"
 #include "app/TFmain1.h"
-#include "data/ui/WindowRegistry.h"
 #include "data/DM1.h"
 #include "data/Dataset.h"
+#include "data/ui/WindowRegistry.h"
 #include "print/PrintForms.h"
 #include "support/MessageRecorder.h"
 #include "support/TestDatabase.h"
@@ -20,7 +20,9 @@ QStringList row(TestDatabase& t) {
     QStringList values;
     for (const char* f : {"mczc", "mcdy", "lxr", "dh", "cz", "dz", "bz1", "bz2", "dybz1", "dybz2",
                           "dybz3", "dybz4", "dy"})
-        values << t.db().scalar(QStringLiteral("select %1 from danwei").arg(QLatin1String(f))).toString();
+        values << t.db()
+                      .scalar(QStringLiteral("select %1 from danwei").arg(QLatin1String(f)))
+                      .toString();
     return values;
 }
 
@@ -61,9 +63,10 @@ void TestDanwei::opensWithTheRowAndItsPrinter() {
     QFETCH(QString, dy);
     QFETCH(int, radio);
     TestDatabase t;
-    t.db().exec(QStringLiteral("update danwei set mczc=?,mcdy=?,lxr=?,dh=?,cz=?,dz=?,bz1=?,bz2=?,"
-                               "dybz1=?,dybz2=?,dybz3=?,dybz4=?,dy=?"),
-                {"店", "抬头", "王五", "123", "456", "北京路1号", "b1", "b2", "d1", "d2", "d3", "d4", dy});
+    t.db().exec(
+        QStringLiteral("update danwei set mczc=?,mcdy=?,lxr=?,dh=?,cz=?,dz=?,bz1=?,bz2=?,"
+                       "dybz1=?,dybz2=?,dybz3=?,dybz4=?,dy=?"),
+        {"店", "抬头", "王五", "123", "456", "北京路1号", "b1", "b2", "d1", "d2", "d3", "d4", dy});
     t.dm().ATdanwei1->close(); // the window reopens it
     TFdanwei1 w(t.dm());
     QCOMPARE(w.windowTitle(), QStringLiteral("填写店铺信息"));
@@ -81,10 +84,18 @@ void TestDanwei::saveRefusesMissingNameOrHeading_data() {
     QTest::addColumn<QString>("heading");
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("focus");
-    QTest::newRow("empty name") << "" << "抬头" << "店铺名称不可为空！" << 1;
-    QTest::newRow("blank name") << "  　" << "抬头" << "店铺名称不可为空！" << 1;
-    QTest::newRow("empty heading, name filled") << "店" << "" << "打印抬头不可为空！" << 2;
-    QTest::newRow("both empty: the name first") << "" << "" << "店铺名称不可为空！" << 1;
+    QTest::newRow("empty name") << ""
+                                << "抬头"
+                                << "店铺名称不可为空！" << 1;
+    QTest::newRow("blank name") << "  　"
+                                << "抬头"
+                                << "店铺名称不可为空！" << 1;
+    QTest::newRow("empty heading, name filled") << "店"
+                                                << ""
+                                                << "打印抬头不可为空！" << 2;
+    QTest::newRow("both empty: the name first") << ""
+                                                << ""
+                                                << "店铺名称不可为空！" << 1;
 }
 
 void TestDanwei::saveRefusesMissingNameOrHeading() {

@@ -95,21 +95,71 @@ void TestOperators::add_data() {
     QTest::addColumn<QString>("refusal"); // empty: added
     QTest::addColumn<QString>("storedName");
     QTest::addColumn<QString>("loginPassword");
-    QTest::newRow("plain") << "李四" << "pw" << "pw" << "" << "李四" << "pw";
-    QTest::newRow("empty password") << "李四" << "" << "" << "" << "李四" << "";
-    QTest::newRow("name trimmed") << " 李四 " << "pw" << "pw" << "" << "李四" << "pw";
-    QTest::newRow("confirmation with trailing blank")
-        << "李四" << "pw" << "pw " << "" << "李四" << "pw";
-    QTest::newRow("password trimmed") << "李四" << " pw " << "pw" << "" << "李四" << "pw";
-    QTest::newRow("blank name") << "  " << "pw" << "pw" << "用户名称不可为空！" << "" << "";
+    QTest::newRow("plain") << "李四"
+                           << "pw"
+                           << "pw"
+                           << ""
+                           << "李四"
+                           << "pw";
+    QTest::newRow("empty password") << "李四"
+                                    << ""
+                                    << ""
+                                    << ""
+                                    << "李四"
+                                    << "";
+    QTest::newRow("name trimmed") << " 李四 "
+                                  << "pw"
+                                  << "pw"
+                                  << ""
+                                  << "李四"
+                                  << "pw";
+    QTest::newRow("confirmation with trailing blank") << "李四"
+                                                      << "pw"
+                                                      << "pw "
+                                                      << ""
+                                                      << "李四"
+                                                      << "pw";
+    QTest::newRow("password trimmed") << "李四"
+                                      << " pw "
+                                      << "pw"
+                                      << ""
+                                      << "李四"
+                                      << "pw";
+    QTest::newRow("blank name") << "  "
+                                << "pw"
+                                << "pw"
+                                << "用户名称不可为空！"
+                                << ""
+                                << "";
     // An empty name wins over differing passwords.
-    QTest::newRow("empty name first") << "" << "a" << "b" << "用户名称不可为空！" << "" << "";
-    QTest::newRow("passwords differ") << "李四" << "pw" << "PW" << "密码前后不一致！" << "" << "";
+    QTest::newRow("empty name first") << ""
+                                      << "a"
+                                      << "b"
+                                      << "用户名称不可为空！"
+                                      << ""
+                                      << "";
+    QTest::newRow("passwords differ") << "李四"
+                                      << "pw"
+                                      << "PW"
+                                      << "密码前后不一致！"
+                                      << ""
+                                      << "";
     // Differing passwords win over a taken name.
-    QTest::newRow("differ before duplicate")
-        << Admin << "a" << "b" << "密码前后不一致！" << "" << "";
-    QTest::newRow("duplicate") << Admin << "" << "" << "用户名称不可重复！" << "" << "";
-    QTest::newRow("duplicate after trim") << Admin + " " << "" << "" << "用户名称不可重复！" << ""
+    QTest::newRow("differ before duplicate") << Admin << "a"
+                                             << "b"
+                                             << "密码前后不一致！"
+                                             << ""
+                                             << "";
+    QTest::newRow("duplicate") << Admin << ""
+                               << ""
+                               << "用户名称不可重复！"
+                               << ""
+                               << "";
+    QTest::newRow("duplicate after trim") << Admin + " "
+                                          << ""
+                                          << ""
+                                          << "用户名称不可重复！"
+                                          << ""
                                           << "";
 }
 
@@ -228,11 +278,12 @@ void TestOperators::grantFailureWritesNothing() {
     // The third row of the new set fails, after the old rows were deleted and two were written.
     db.exec(QStringLiteral("create trigger refuse before insert on quanxian when new.qx='财务管理' "
                            "begin select raise(abort,'refused'); end"));
-    QVERIFY_THROWS_EXCEPTION(DbError, Operators::grant(db, Clerk,
-                                                       {QStringLiteral("系统设置"),
-                                                        QStringLiteral("销售管理"),
-                                                        QStringLiteral("财务管理")}));
-    QCOMPARE(rowsOf(db, Clerk), (QStringList{QStringLiteral("基本资料"), QStringLiteral("会员管理")}));
+    QVERIFY_THROWS_EXCEPTION(
+        DbError, Operators::grant(db, Clerk,
+                                  {QStringLiteral("系统设置"), QStringLiteral("销售管理"),
+                                   QStringLiteral("财务管理")}));
+    QCOMPARE(rowsOf(db, Clerk),
+             (QStringList{QStringLiteral("基本资料"), QStringLiteral("会员管理")}));
 }
 
 void TestOperators::newOperatorDialog_data() {
@@ -242,10 +293,23 @@ void TestOperators::newOperatorDialog_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("focus");
-    QTest::newRow("empty name") << " " << "" << "" << "用户名称不可为空！" << "提示" << "Edit1";
-    QTest::newRow("passwords differ") << "李四" << "a" << "b" << "密码前后不一致！" << "提示"
+    QTest::newRow("empty name") << " "
+                                << ""
+                                << ""
+                                << "用户名称不可为空！"
+                                << "提示"
+                                << "Edit1";
+    QTest::newRow("passwords differ") << "李四"
+                                      << "a"
+                                      << "b"
+                                      << "密码前后不一致！"
+                                      << "提示"
                                       << "Edit3";
-    QTest::newRow("duplicate") << Admin << "" << "" << "用户名称不可重复！" << "警告" << "Edit1";
+    QTest::newRow("duplicate") << Admin << ""
+                               << ""
+                               << "用户名称不可重复！"
+                               << "警告"
+                               << "Edit1";
 }
 
 void TestOperators::newOperatorDialog() {
@@ -377,8 +441,8 @@ void TestOperators::listCommandsWithoutOperators() {
     m_db->dm().AQyhsz1->close();
     list.modifyOperator();
     list.deleteOperator();
-    QCOMPARE(m_messages->texts(),
-             (QStringList{QStringLiteral("没有操作员可修改！"), QStringLiteral("没有操作员可删除！")}));
+    QCOMPARE(m_messages->texts(), (QStringList{QStringLiteral("没有操作员可修改！"),
+                                               QStringLiteral("没有操作员可删除！")}));
     QCOMPARE(m_messages->boxes[0].caption, QStringLiteral("警告"));
     QCOMPARE(m_messages->boxes[1].icon, Messages::Icon::Warning);
     QCOMPARE(dialogs, 0);
@@ -391,8 +455,8 @@ void TestOperators::listDelete_data() {
     QTest::addColumn<bool>("gone");
     QTest::newRow("confirmed") << Clerk << true << QStringList{"确实要删除此操作员吗？"} << true;
     QTest::newRow("cancelled") << Clerk << false << QStringList{"确实要删除此操作员吗？"} << false;
-    QTest::newRow("administrator") << Admin << true << QStringList{"不可删除“系统管理员”！"}
-                                   << false;
+    QTest::newRow("administrator")
+        << Admin << true << QStringList{"不可删除“系统管理员”！"} << false;
 }
 
 void TestOperators::listDelete() {
@@ -457,7 +521,8 @@ void TestOperators::permissionsDialog() {
     QCOMPARE(combo->count(), 2);
     QCOMPARE(combo->currentIndex(), -1);
     QList<QCheckBox*> boxes;
-    auto* layout = qobject_cast<QGridLayout*>(child<QCheckBox>(dlg, "CB1")->parentWidget()->layout());
+    auto* layout =
+        qobject_cast<QGridLayout*>(child<QCheckBox>(dlg, "CB1")->parentWidget()->layout());
     QVERIFY(layout);
     for (int i = 0; i < 9; ++i) {
         auto* box = child<QCheckBox>(dlg, QStringLiteral("CB%1").arg(i + 1));
@@ -482,7 +547,7 @@ void TestOperators::permissionsDialog() {
     child<QPushButton>(dlg, "BitBtn3")->click(); // 全否
     for (QCheckBox* b : boxes)
         QVERIFY(!b->isChecked());
-    QCOMPARE(rowsOf(db, Clerk).size(), 2); // nothing stored yet
+    QCOMPARE(rowsOf(db, Clerk).size(), 2);       // nothing stored yet
     child<QPushButton>(dlg, "BitBtn2")->click(); // 全选
     boxes[3]->setChecked(false);
     child<QPushButton>(dlg, "BitBtn1")->click(); // 授权
@@ -508,8 +573,8 @@ void TestOperators::permissionsDialogRefusals() {
     combo->setCurrentIndex(combo->findText(Admin));
     child<QPushButton>(dlg, "BitBtn3")->click();
     child<QPushButton>(dlg, "BitBtn1")->click();
-    QCOMPARE(m_messages->texts(),
-             (QStringList{QStringLiteral("操作员不可为空！"), QStringLiteral("不可更改系统管理员权限！")}));
+    QCOMPARE(m_messages->texts(), (QStringList{QStringLiteral("操作员不可为空！"),
+                                               QStringLiteral("不可更改系统管理员权限！")}));
     QCOMPARE(m_messages->boxes[0].caption, QStringLiteral("提示"));
     QCOMPARE(m_messages->boxes[0].icon, Messages::Icon::Information);
     QCOMPARE(m_messages->boxes[1].caption, QStringLiteral("警告"));

@@ -20,7 +20,8 @@ const QString Clerk = QStringLiteral("张三");
 
 template <typename T> T* child(QWidget& w, const char* name) {
     T* c = w.findChild<T*>(QString::fromLatin1(name));
-    if (!c) qFatal("no control %s", name);
+    if (!c)
+        qFatal("no control %s", name);
     return c;
 }
 
@@ -129,7 +130,8 @@ void TestLogin::refusals() {
     QFETCH(QString, message);
     TFdl1 dlg(m_db->dm());
     dlg.show();
-    if (deleteFirst) Operators::remove(m_db->db(), name);
+    if (deleteFirst)
+        Operators::remove(m_db->db(), name);
     logIn(dlg, name, password);
     QCOMPARE(m_messages->texts(), QStringList{message});
     QCOMPARE(m_messages->boxes[0].caption, QStringLiteral("提示"));
@@ -291,7 +293,8 @@ void TestLogin::unlock() {
     QFETCH(bool, deleteFirst);
     QFETCH(bool, unlocked);
     QFETCH(QStringList, messages);
-    if (deleteFirst) Operators::remove(m_db->db(), Clerk);
+    if (deleteFirst)
+        Operators::remove(m_db->db(), Clerk);
     TFlikai1 lock(m_db->dm(), Clerk);
     lock.show();
     QCOMPARE(child<QLineEdit>(lock, "Edit1")->text(), Clerk);

@@ -16,9 +16,9 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
-#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 
@@ -123,9 +123,9 @@ void TestMainWindow::menusMatchRegistry() {
     keys.removeAll(QStringLiteral("TFtixing1"));
     for (const QString& key : keys)
         QVERIFY2(items.contains(key), qPrintable(key));
-    for (const char* built : {"N101", "N102", "N109", "N110", "N111", "N201", "N202", "N203",
-                              "N204", "N206", "N801", "N802", "N804", "N805", "N809", "N810",
-                              "N10"})
+    for (const char* built :
+         {"N101", "N102", "N109", "N110", "N111", "N201", "N202", "N203", "N204", "N206", "N801",
+          "N802", "N804", "N805", "N809", "N810", "N10"})
         QVERIFY2(keys.contains(QLatin1String(built)), built);
     QCOMPARE(items.size(), 38);
     // 退出本软件 sits on the menu bar itself, after the six menus.
@@ -153,13 +153,13 @@ void TestMainWindow::gating_data() {
         << QStringList{"N301", "N406"} << QStringLiteral("归零") << QStringLiteral("不显价格");
     QTest::newRow("sales, finance and stock prices")
         << QStringLiteral("收银员") << QStringList{"销售管理", "财务管理", "显示库存价格"}
-        << QStringList{"N302", "N401", "N402", "N403", "N404", "N701", "N702", "N704", "N705",
-                       "N707"}
+        << QStringList{"N302", "N401", "N402", "N403", "N404",
+                       "N701", "N702", "N704", "N705", "N707"}
         << QStringLiteral("不归零") << QStringLiteral("显示价格");
     QTest::newRow("system, master data, members, other stock")
         << QStringLiteral("店长") << QStringList{"系统设置", "基本资料", "会员管理", "其他出入库"}
-        << QStringList{"N101", "N102", "N104", "N201", "N202", "N204", "N203", "N206", "N306",
-                       "N303", "N304"}
+        << QStringList{"N101", "N102", "N104", "N201", "N202", "N204",
+                       "N203", "N206", "N306", "N303", "N304"}
         << QStringLiteral("不归零") << QStringLiteral("不显价格");
     // A name that would break a statement built by splicing.
     QTest::newRow("quote in the operator's name")
@@ -396,8 +396,7 @@ void TestMainWindow::birthdaysAcrossYearEnd() {
 
     // Today and the four days after it: 31 December to 4 January.
     QVERIFY(TFmain1::openBirthdays(t.dm(), Clock::today()));
-    QCOMPARE(cards(*t.dm().AQkh1),
-             (QStringList{"A1231", "B0101", "C0102", "D0103", "E0104"}));
+    QCOMPARE(cards(*t.dm().AQkh1), (QStringList{"A1231", "B0101", "C0102", "D0103", "E0104"}));
 
     QVERIFY(TFmain1::openBirthdays(t.dm(), QDate(2011, 1, 5)));
     QCOMPARE(cards(*t.dm().AQkh1), QStringList{"F0105"});
@@ -465,15 +464,16 @@ void TestMainWindow::aboutBoxCloses() {
     QVERIFY(!box.isVisible());
 }
 
-
 void TestMainWindow::helpItemsNameWhatTheyCannotOpen_data() {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("setup");
     QTest::newRow("计算器, none installed") << QStringLiteral("N801") << QStringLiteral("none");
-    QTest::newRow("计算器 that does not start") << QStringLiteral("N801") << QStringLiteral("broken");
+    QTest::newRow("计算器 that does not start")
+        << QStringLiteral("N801") << QStringLiteral("broken");
     QTest::newRow("操作说明 missing") << QStringLiteral("N804") << QStringLiteral("missing");
     // The offscreen platform opens no documents: as a desktop without a browser.
-    QTest::newRow("常见问题 without a program for it") << QStringLiteral("N805") << QStringLiteral("file");
+    QTest::newRow("常见问题 without a program for it")
+        << QStringLiteral("N805") << QStringLiteral("file");
 }
 
 // With no program to open them, the help items say which file or program they could not open.
@@ -495,9 +495,10 @@ void TestMainWindow::helpItemsNameWhatTheyCannotOpen() {
         f.close();
         f.setPermissions(f.permissions() | QFile::ExeOwner | QFile::ExeUser);
     }
-    const QString file = QDir(QCoreApplication::applicationDirPath())
-                             .filePath(item == QLatin1String("N804") ? QStringLiteral("zur操作说明书.html")
-                                                                     : QStringLiteral("zur功能问答.txt"));
+    const QString file =
+        QDir(QCoreApplication::applicationDirPath())
+            .filePath(item == QLatin1String("N804") ? QStringLiteral("zur操作说明书.html")
+                                                    : QStringLiteral("zur功能问答.txt"));
     std::optional<QFile> placed;
     auto removeFile = qScopeGuard([&] {
         if (placed)
@@ -516,8 +517,9 @@ void TestMainWindow::helpItemsNameWhatTheyCannotOpen() {
     QCOMPARE(rec.boxes[0].caption, QStringLiteral("警告"));
     const QString text = rec.boxes[0].text;
     if (setup == QLatin1String("none"))
-        QCOMPARE(text, QStringLiteral("找不到计算器程序（gnome-calculator、kcalc、galculator、qalculate-gtk、"
-                                      "xcalc、mate-calc），请先安装一个桌面计算器。"));
+        QCOMPARE(text, QStringLiteral(
+                           "找不到计算器程序（gnome-calculator、kcalc、galculator、qalculate-gtk、"
+                           "xcalc、mate-calc），请先安装一个桌面计算器。"));
     else if (setup == QLatin1String("broken"))
         QCOMPARE(text, QStringLiteral("打不开计算器程序：") + calculator);
     else if (setup == QLatin1String("missing"))

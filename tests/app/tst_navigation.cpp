@@ -49,8 +49,10 @@ void TestNavigation::labelsClickTheirMenuItems_data() {
     QTest::addColumn<bool>("enabled");
     for (const TFdaohang1::Link& l : TFdaohang1::links())
         QTest::newRow(l.name) << QString::fromLatin1(l.name) << QString::fromLatin1(l.item) << true;
-    QTest::newRow("采购管理 without the permission") << "cg" << "N301" << false;
-    QTest::newRow("兑换积分 without the permission") << "dui" << "N306" << false;
+    QTest::newRow("采购管理 without the permission") << "cg"
+                                                     << "N301" << false;
+    QTest::newRow("兑换积分 without the permission") << "dui"
+                                                     << "N306" << false;
 }
 
 void TestNavigation::labelsClickTheirMenuItems() {

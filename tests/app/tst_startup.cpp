@@ -72,7 +72,9 @@ void TestStartup::unusableDatabaseEndsBeforeLogin() {
                         {QString::number(i), QStringLiteral("商品%1").arg(i)});
             tx.commit();
             page = db.scalar(QStringLiteral("PRAGMA page_size")).toInt();
-            root = db.scalar(QStringLiteral("select rootpage from sqlite_master where name='ix_xsfx_dh'")).toInt();
+            root = db.scalar(QStringLiteral(
+                                 "select rootpage from sqlite_master where name='ix_xsfx_dh'"))
+                       .toInt();
         }
         QFile f(Database::filePath(dir.path()));
         QVERIFY(f.open(QIODevice::ReadWrite));
@@ -102,7 +104,8 @@ void TestStartup::unusableDatabaseEndsBeforeLogin() {
     QVERIFY(!startup.mainWindow());
     QVERIFY(!anyWindowVisible());
     // The splash had its second before the database was tried.
-    QVERIFY2(startup.splashShownFor() >= 1000, qPrintable(QString::number(startup.splashShownFor())));
+    QVERIFY2(startup.splashShownFor() >= 1000,
+             qPrintable(QString::number(startup.splashShownFor())));
 }
 
 void TestStartup::login_data() {

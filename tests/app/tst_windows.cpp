@@ -41,8 +41,8 @@ std::unique_ptr<TFmain1> shownMain(TDM1& dm) {
 
 void addProduct(Database& db, const QString& name, const QString& discount) {
     db.exec(QStringLiteral("insert into sp (lb,txm,ppgg,dw,kcsl,ztbj) values(?,?,?,?,?,?)"),
-            {QStringLiteral("饮料"), name, name, QStringLiteral("瓶"),
-             qint64(10000), discount}); // stock 1
+            {QStringLiteral("饮料"), name, name, QStringLiteral("瓶"), qint64(10000),
+             discount}); // stock 1
 }
 
 } // namespace
@@ -128,10 +128,14 @@ void TestWindows::everyWindowOpensInsideTheArea() {
             QVERIFY2(visible.contains(sub->geometry()),
                      qPrintable(QStringLiteral("%1: %2 at %3,%4 %5x%6 in %7x%8")
                                     .arg(what, sub->widget()->objectName())
-                                    .arg(sub->x()).arg(sub->y())
-                                    .arg(sub->width()).arg(sub->height())
-                                    .arg(visible.width()).arg(visible.height())));
-        QVERIFY2(!area->horizontalScrollBar()->isVisible() && !area->verticalScrollBar()->isVisible(),
+                                    .arg(sub->x())
+                                    .arg(sub->y())
+                                    .arg(sub->width())
+                                    .arg(sub->height())
+                                    .arg(visible.width())
+                                    .arg(visible.height())));
+        QVERIFY2(!area->horizontalScrollBar()->isVisible() &&
+                     !area->verticalScrollBar()->isVisible(),
                  qPrintable(what));
     };
     inside(QStringLiteral("start"));
@@ -207,8 +211,7 @@ void TestWindows::productListLeavesNoRedRowsBehind() {
     auto main = shownMain(t.dm());
     Dataset& sp = *t.dm().AQsp1;
     main->openWindow(QStringLiteral("N201"));
-    QCOMPARE(sp.data(sp.index(0, 0), Qt::ForegroundRole).value<QBrush>().color(),
-             QColor(Qt::red));
+    QCOMPARE(sp.data(sp.index(0, 0), Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
     main->findChildWindow(*main->windows().find(QStringLiteral("N201"))->windowClass)->close();
     QTRY_VERIFY(main->mdiArea()->subWindowList().isEmpty());
 

@@ -42,7 +42,8 @@ void TestAmountInCapitals::capitals_data() {
     row("ten yi and one", "1000000001.00", "壹拾亿零壹圆整");
     row("hundred yi and ten wan", "10000100000.00", "壹佰亿零壹拾万圆整");
     row("wan yi", "1000000000000.00", "壹万亿圆整");
-    row("largest writable", "9999999999999.99", "玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖圆玖角玖分");
+    row("largest writable", "9999999999999.99",
+        "玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖圆玖角玖分");
     // Rounding to two decimals: an exact half goes away from zero; below-one is judged unrounded.
     row("half fen rounds up", "0.005", "壹分");
     row("below half fen reads as zero", "0.004", "零");

@@ -14,13 +14,24 @@ void DocumentNumberTest::next_data() {
     QTest::addColumn<QString>("last");
     QTest::addColumn<QString>("expected"); // empty: refused
 
-    QTest::newRow("first of the day") << "XS" << "" << "XS202612120001";
-    QTest::newRow("tenth") << "YF" << "YF202612120009" << "YF202612120010";
-    QTest::newRow("yesterday's number continues under today") << "YS" << "YS202612110041"
+    QTest::newRow("first of the day") << "XS"
+                                      << ""
+                                      << "XS202612120001";
+    QTest::newRow("tenth") << "YF"
+                           << "YF202612120009"
+                           << "YF202612120010";
+    QTest::newRow("yesterday's number continues under today") << "YS"
+                                                              << "YS202612110041"
                                                               << "YS202612120042";
-    QTest::newRow("9999th allowed") << "XS" << "XS202612129998" << "XS202612129999";
-    QTest::newRow("10000th refused") << "XS" << "XS202612129999" << "";
-    QTest::newRow("damaged sequence counts as 0") << "XS" << "XS20261212abcd" << "XS202612120001";
+    QTest::newRow("9999th allowed") << "XS"
+                                    << "XS202612129998"
+                                    << "XS202612129999";
+    QTest::newRow("10000th refused") << "XS"
+                                     << "XS202612129999"
+                                     << "";
+    QTest::newRow("damaged sequence counts as 0") << "XS"
+                                                  << "XS20261212abcd"
+                                                  << "XS202612120001";
 }
 
 void DocumentNumberTest::next() {

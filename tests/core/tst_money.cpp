@@ -63,7 +63,8 @@ void TestMoney::fixedFormats_data() {
     QTest::newRow("1dp from .55 up") << m("922337203685477.55") << 1 << away << "922337203685477.6";
     QTest::newRow("0dp top of range") << Money::fromRaw(kMax) << 0 << even << "922337203685478";
     QTest::newRow("2dp top of range") << Money::fromRaw(kMax) << 2 << even << "922337203685477.58";
-    QTest::newRow("1dp bottom of range") << Money::fromRaw(-kMax) << 1 << away << "-922337203685477.6";
+    QTest::newRow("1dp bottom of range")
+        << Money::fromRaw(-kMax) << 1 << away << "-922337203685477.6";
 }
 
 void TestMoney::fixedFormats() {
@@ -85,15 +86,22 @@ void TestMoney::shortAndDisplayForms_data() {
     QTest::addColumn<Money>("value");
     QTest::addColumn<QString>("shortForm");
     QTest::addColumn<QString>("display");
-    QTest::newRow("one decimal") << m("12.5") << "12.5" << "12.50";
-    QTest::newRow("whole hundred") << m("100") << "100" << "100.00";
-    QTest::newRow("zero") << Money() << "0" << "0.00";
-    QTest::newRow("negative four decimals") << m("-0.0625") << "-0.0625" << "-0.0625";
-    QTest::newRow("three fifty") << m("3.5") << "3.5" << "3.50";
-    QTest::newRow("four decimals") << m("2.5563") << "2.5563" << "2.5563";
-    QTest::newRow("three decimals") << m("10.005") << "10.005" << "10.005";
-    QTest::newRow("smallest negative money")
-        << Money::fromRaw(kMin) << "-922337203685477.5808" << "-922337203685477.5808";
+    QTest::newRow("one decimal") << m("12.5") << "12.5"
+                                 << "12.50";
+    QTest::newRow("whole hundred") << m("100") << "100"
+                                   << "100.00";
+    QTest::newRow("zero") << Money() << "0"
+                          << "0.00";
+    QTest::newRow("negative four decimals") << m("-0.0625") << "-0.0625"
+                                            << "-0.0625";
+    QTest::newRow("three fifty") << m("3.5") << "3.5"
+                                 << "3.50";
+    QTest::newRow("four decimals") << m("2.5563") << "2.5563"
+                                   << "2.5563";
+    QTest::newRow("three decimals") << m("10.005") << "10.005"
+                                    << "10.005";
+    QTest::newRow("smallest negative money") << Money::fromRaw(kMin) << "-922337203685477.5808"
+                                             << "-922337203685477.5808";
 }
 
 void TestMoney::shortAndDisplayForms() {
@@ -167,19 +175,32 @@ void TestMoney::parseAccepts() {
 void TestMoney::parseRejects_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("error"); // empty: any non-empty reason
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("blank") << " " << "";
-    QTest::newRow("lone minus") << "-" << "";
-    QTest::newRow("lone point") << "." << "";
-    QTest::newRow("two points") << "1.2.3" << "";
-    QTest::newRow("letter") << "12a" << "";
-    QTest::newRow("double minus") << "--1" << "";
-    QTest::newRow("inner minus") << "1-2" << "";
-    QTest::newRow("whole part too large") << "999999999999999999999" << "数值超出范围";
-    QTest::newRow("just above largest") << "922337203685477.5808" << "数值超出范围";
-    QTest::newRow("rounds above largest") << "922337203685477.58075" << "数值超出范围";
-    QTest::newRow("just below smallest") << "-922337203685477.5808" << "数值超出范围";
-    QTest::newRow("far below smallest") << "-922337203685477.5809" << "数值超出范围";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("blank") << " "
+                           << "";
+    QTest::newRow("lone minus") << "-"
+                                << "";
+    QTest::newRow("lone point") << "."
+                                << "";
+    QTest::newRow("two points") << "1.2.3"
+                                << "";
+    QTest::newRow("letter") << "12a"
+                            << "";
+    QTest::newRow("double minus") << "--1"
+                                  << "";
+    QTest::newRow("inner minus") << "1-2"
+                                 << "";
+    QTest::newRow("whole part too large") << "999999999999999999999"
+                                          << "数值超出范围";
+    QTest::newRow("just above largest") << "922337203685477.5808"
+                                        << "数值超出范围";
+    QTest::newRow("rounds above largest") << "922337203685477.58075"
+                                          << "数值超出范围";
+    QTest::newRow("just below smallest") << "-922337203685477.5808"
+                                         << "数值超出范围";
+    QTest::newRow("far below smallest") << "-922337203685477.5809"
+                                        << "数值超出范围";
 }
 
 void TestMoney::parseRejects() {
@@ -243,11 +264,16 @@ void TestMoney::sumsNeverAbort() {
 void TestMoney::parseRoundsTypedDigitsOnce_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("twoPlaces");
-    QTest::newRow("half below the fifth place lifts") << "1.00501" << "1.01";
-    QTest::newRow("exact half to even, down") << "0.125" << "0.12";
-    QTest::newRow("exact half to even, up") << "0.135" << "0.14";
-    QTest::newRow("more than two decimals") << "1.006" << "1.01";
-    QTest::newRow("negative") << "-2.345" << "-2.34";
+    QTest::newRow("half below the fifth place lifts") << "1.00501"
+                                                      << "1.01";
+    QTest::newRow("exact half to even, down") << "0.125"
+                                              << "0.12";
+    QTest::newRow("exact half to even, up") << "0.135"
+                                            << "0.14";
+    QTest::newRow("more than two decimals") << "1.006"
+                                            << "1.01";
+    QTest::newRow("negative") << "-2.345"
+                              << "-2.34";
 }
 
 void TestMoney::parseRoundsTypedDigitsOnce() {

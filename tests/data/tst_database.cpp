@@ -28,8 +28,8 @@ private Q_SLOTS:
     void newDatabaseHasEveryTableAndField() {
         TestDatabase t;
         for (const Schema::Table& table : Schema::tables()) {
-            const auto cols = t.db().rows(QStringLiteral("select name, type from pragma_table_info(?)"),
-                                          {table.name});
+            const auto cols = t.db().rows(
+                QStringLiteral("select name, type from pragma_table_info(?)"), {table.name});
             QStringList names;
             for (const auto& c : cols)
                 names << c[0].toString();
@@ -41,8 +41,9 @@ private Q_SLOTS:
             for (const auto& c : cols) {
                 const Schema::Field* f = table.field(c[0].toString());
                 if (f)
-                    QCOMPARE(c[1].toString(), f->kind == Schema::Kind::Money ? QStringLiteral("INTEGER")
-                                                                             : QStringLiteral("TEXT"));
+                    QCOMPARE(c[1].toString(), f->kind == Schema::Kind::Money
+                                                  ? QStringLiteral("INTEGER")
+                                                  : QStringLiteral("TEXT"));
             }
         }
         QCOMPARE(t.db().scalar(QStringLiteral("PRAGMA user_version")).toInt(), Schema::Version);
@@ -54,13 +55,15 @@ private Q_SLOTS:
         TestDatabase t;
         Database& db = t.db();
         const QString admin = QStringLiteral("系统管理员");
-        const QString stored = db.scalar(QStringLiteral("select yhmm from yhsz where yhmc=?"), {admin}).toString();
+        const QString stored =
+            db.scalar(QStringLiteral("select yhmm from yhsz where yhmc=?"), {admin}).toString();
         QVERIFY(PasswordHash::isHash(stored));
         QVERIFY(PasswordHash::verify(stored, QString()));
         QVERIFY(!PasswordHash::verify(stored, QStringLiteral(" ")));
 
         QStringList granted;
-        for (const auto& r : db.rows(QStringLiteral("select qx from quanxian where yh=? order by id"), {admin}))
+        for (const auto& r :
+             db.rows(QStringLiteral("select qx from quanxian where yh=? order by id"), {admin}))
             granted << r[0].toString();
         QCOMPARE(granted, Schema::permissionNames());
         QCOMPARE(granted.size(), 9);
@@ -106,10 +109,13 @@ private Q_SLOTS:
         QTest::newRow("foreign file") << "foreign" << int(Database::OpenError::NotADatabase);
         QTest::newRow("corrupt") << "corrupt" << int(Database::OpenError::NotADatabase);
         QTest::newRow("empty database") << "empty" << int(Database::OpenError::MissingTables);
-        QTest::newRow("products page overwritten") << "damaged" << int(Database::OpenError::Damaged);
-        QTest::newRow("table lacks a column") << "column" << int(Database::OpenError::MissingColumns);
+        QTest::newRow("products page overwritten")
+            << "damaged" << int(Database::OpenError::Damaged);
+        QTest::newRow("table lacks a column")
+            << "column" << int(Database::OpenError::MissingColumns);
         QTest::newRow("newer schema") << "newer" << int(Database::OpenError::NewerVersion);
-        QTest::newRow("another program's WAL file") << "wal" << int(Database::OpenError::MissingTables);
+        QTest::newRow("another program's WAL file")
+            << "wal" << int(Database::OpenError::MissingTables);
         const int foreign = int(Database::OpenError::ForeignSchema);
         QTest::newRow("products table is a view") << "view" << foreign;
         QTest::newRow("extra NOT NULL column without default") << "notnull" << foreign;
@@ -137,8 +143,9 @@ private Q_SLOTS:
             sqlite3* h = nullptr;
             QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &h), SQLITE_OK);
             sqlite3_db_config(h, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-            sqlite3_exec(h, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
-                            "create table notes(t text); insert into notes values('keep me');",
+            sqlite3_exec(h,
+                         "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
+                         "create table notes(t text); insert into notes values('keep me');",
                          nullptr, nullptr, nullptr);
             sqlite3_close(h);
             QVERIFY(QFile::exists(path + "-wal"));
@@ -159,16 +166,19 @@ private Q_SLOTS:
             } else if (kind == "notnull") {
                 QStringList cols{QStringLiteral("id INTEGER PRIMARY KEY AUTOINCREMENT")};
                 for (const Schema::Field& f : Schema::table(QStringLiteral("yg"))->fields)
-                    cols << f.name + (f.kind == Schema::Kind::Money ? QStringLiteral(" INTEGER NOT NULL DEFAULT 0")
-                                                                    : QStringLiteral(" TEXT"));
+                    cols << f.name + (f.kind == Schema::Kind::Money
+                                          ? QStringLiteral(" INTEGER NOT NULL DEFAULT 0")
+                                          : QStringLiteral(" TEXT"));
                 db.exec(QStringLiteral("drop table yg"));
-                db.exec(QStringLiteral("create table yg (%1, kq TEXT NOT NULL)").arg(cols.join(u',')));
+                db.exec(
+                    QStringLiteral("create table yg (%1, kq TEXT NOT NULL)").arg(cols.join(u',')));
             } else if (kind == "check") {
                 db.exec(QStringLiteral("alter table kh add column kq integer check (kq > 0)"));
             } else if (kind == "unique") {
                 db.exec(QStringLiteral("create unique index ix_only on sp(txm)"));
             } else if (kind == "trigger") {
-                db.exec(QStringLiteral("create trigger t after insert on xsglz begin delete from sp; end"));
+                db.exec(QStringLiteral(
+                    "create trigger t after insert on xsglz begin delete from sp; end"));
             } else if (kind == "noshop") {
                 db.exec(QStringLiteral("delete from danwei"));
             } else if (kind == "nooperator") {
@@ -180,7 +190,8 @@ private Q_SLOTS:
             }
             const int page = db.scalar(QStringLiteral("PRAGMA page_size")).toInt();
             const int root =
-                db.scalar(QStringLiteral("select rootpage from sqlite_master where name='sp'")).toInt();
+                db.scalar(QStringLiteral("select rootpage from sqlite_master where name='sp'"))
+                    .toInt();
             db.close();
             if (kind == "damaged") {
                 QFile f(path);
@@ -196,8 +207,9 @@ private Q_SLOTS:
         QCOMPARE(int(db.open()), error);
         QVERIFY(!db.isOpen());
         if (kind != "missing")
-            QVERIFY2(db.openErrorText().contains(QRegularExpression(QStringLiteral("[\u4e00-\u9fff]"))),
-                     qPrintable(db.openErrorText()));
+            QVERIFY2(
+                db.openErrorText().contains(QRegularExpression(QStringLiteral("[\u4e00-\u9fff]"))),
+                qPrintable(db.openErrorText()));
         TDM1 dm(dir.path());
         QVERIFY(!dm.connect());
         // The refusal never creates or changes the file, nor its -wal.
@@ -227,14 +239,14 @@ private Q_SLOTS:
         const QString path = Database::filePath(dir.path());
         const QByteArray before = contentOf(path);
         const auto all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                         QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
-                         QFile::ExeOther;
+                         QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                         QFile::WriteOther | QFile::ExeOther;
         const auto readable = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
-        QFile::setPermissions(dir.path(), folderReadOnly ? (readable | QFile::ExeOwner | QFile::ExeGroup |
-                                                            QFile::ExeOther)
+        QFile::setPermissions(dir.path(), folderReadOnly ? (readable | QFile::ExeOwner |
+                                                            QFile::ExeGroup | QFile::ExeOther)
                                                          : all);
-        QFile::setPermissions(path, folderReadOnly ? (readable | QFile::WriteOwner | QFile::WriteGroup |
-                                                      QFile::WriteOther)
+        QFile::setPermissions(path, folderReadOnly ? (readable | QFile::WriteOwner |
+                                                      QFile::WriteGroup | QFile::WriteOther)
                                                    : readable);
         const bool root = geteuid() == 0;
         if (root)
@@ -264,19 +276,25 @@ private Q_SLOTS:
         // Two steps beyond the version a new file has.
         const int v = Schema::Version;
         const QList<Schema::Upgrade> steps{
-            {v + 1, [&](Database& db) {
-                 ran << QStringLiteral("1:") + db.scalar(QStringLiteral("PRAGMA user_version")).toString();
-                 db.exec(QStringLiteral("create table szxm (id INTEGER PRIMARY KEY AUTOINCREMENT, lb TEXT, xm TEXT)"));
+            {v + 1,
+             [&](Database& db) {
+                 ran << QStringLiteral("1:") +
+                            db.scalar(QStringLiteral("PRAGMA user_version")).toString();
+                 db.exec(QStringLiteral(
+                     "create table szxm (id INTEGER PRIMARY KEY AUTOINCREMENT, lb TEXT, xm TEXT)"));
              }},
-            {v + 2, [&](Database& db) {
-                 ran << QStringLiteral("2:") + db.scalar(QStringLiteral("PRAGMA user_version")).toString();
+            {v + 2,
+             [&](Database& db) {
+                 ran << QStringLiteral("2:") +
+                            db.scalar(QStringLiteral("PRAGMA user_version")).toString();
                  QVERIFY(db.transactionDepth() > 0);
              }},
         };
         Database db(dir.path());
         db.setUpgrades(steps);
         QCOMPARE(db.open(), Database::OpenError::None);
-        QCOMPARE(ran, (QStringList{QStringLiteral("1:%1").arg(v), QStringLiteral("2:%1").arg(v + 1)}));
+        QCOMPARE(ran,
+                 (QStringList{QStringLiteral("1:%1").arg(v), QStringLiteral("2:%1").arg(v + 1)}));
         QCOMPARE(db.scalar(QStringLiteral("PRAGMA user_version")).toInt(), v + 2);
         QVERIFY(db.exists(QStringLiteral("select 1 from sqlite_master where name='szxm'")));
         db.close();
@@ -294,11 +312,12 @@ private Q_SLOTS:
         QVERIFY(Database::createNew(dir.path()));
         const int v = Schema::Version;
         Database db(dir.path());
-        db.setUpgrades({{v + 1, [](Database& d) { d.exec(QStringLiteral("create table extra (t TEXT)")); }},
-                        {v + 2, [](Database& d) {
-                             d.exec(QStringLiteral("create table half (t TEXT)"));
-                             d.exec(QStringLiteral("insert into nosuchtable values(1)"));
-                         }}});
+        db.setUpgrades(
+            {{v + 1, [](Database& d) { d.exec(QStringLiteral("create table extra (t TEXT)")); }},
+             {v + 2, [](Database& d) {
+                  d.exec(QStringLiteral("create table half (t TEXT)"));
+                  d.exec(QStringLiteral("insert into nosuchtable values(1)"));
+              }}});
         QCOMPARE(db.open(), Database::OpenError::UpgradeFailed);
         QVERIFY(db.openErrorText().contains(QStringLiteral("升级失败")));
         Database plain(dir.path());
@@ -313,30 +332,40 @@ private Q_SLOTS:
         TestDatabase t;
         Database& db = t.db();
         const QString admin = QStringLiteral("系统管理员");
-        db.exec(QStringLiteral("update yhsz set yhmm=? where yhmc=?"), {PasswordHash::hash(QStringLiteral("lost")), admin});
+        db.exec(QStringLiteral("update yhsz set yhmm=? where yhmc=?"),
+                {PasswordHash::hash(QStringLiteral("lost")), admin});
         Schema::resetAdministrator(db);
         QVERIFY(PasswordHash::verify(
-            db.scalar(QStringLiteral("select yhmm from yhsz where yhmc=?"), {admin}).toString(), QString()));
-        QCOMPARE(db.scalar(QStringLiteral("select count(*) from quanxian where yh=?"), {admin}).toInt(), 9);
+            db.scalar(QStringLiteral("select yhmm from yhsz where yhmc=?"), {admin}).toString(),
+            QString()));
+        QCOMPARE(
+            db.scalar(QStringLiteral("select count(*) from quanxian where yh=?"), {admin}).toInt(),
+            9);
         // A shop whose administrator row is gone gets it back with every permission.
         db.exec(QStringLiteral("delete from yhsz where yhmc=?"), {admin});
         db.exec(QStringLiteral("delete from quanxian where yh=?"), {admin});
         Schema::resetAdministrator(db);
-        QCOMPARE(db.scalar(QStringLiteral("select count(*) from yhsz where yhmc=?"), {admin}).toInt(), 1);
-        QCOMPARE(db.scalar(QStringLiteral("select count(*) from quanxian where yh=?"), {admin}).toInt(), 9);
+        QCOMPARE(
+            db.scalar(QStringLiteral("select count(*) from yhsz where yhmc=?"), {admin}).toInt(),
+            1);
+        QCOMPARE(
+            db.scalar(QStringLiteral("select count(*) from quanxian where yh=?"), {admin}).toInt(),
+            9);
     }
 
     void connectionSettings() {
         TestDatabase t;
         Database& db = t.db();
-        QCOMPARE(db.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
+        QCOMPARE(db.scalar(QStringLiteral("PRAGMA journal_mode")).toString(),
+                 QStringLiteral("delete"));
         QCOMPARE(db.scalar(QStringLiteral("PRAGMA synchronous")).toInt(), 2); // FULL
         // Like matches the case as stored.
         QVERIFY(!db.scalar(QStringLiteral("select 'ABC' like '%b%'")).toBool());
         QVERIFY(db.scalar(QStringLiteral("select 'ABC' like '%B%'")).toBool());
         // Money functions round like Money: 12.50 x 0.85 = 10.625 stays exact at four places,
         // 0.0003 x 0.5 = 0.00015 rounds half to even.
-        QCOMPARE(db.scalar(QStringLiteral("select mmul(?,?)"), {125000, 8500}).toLongLong(), 106250);
+        QCOMPARE(db.scalar(QStringLiteral("select mmul(?,?)"), {125000, 8500}).toLongLong(),
+                 106250);
         QCOMPARE(db.scalar(QStringLiteral("select mmul(3, 5000)")).toLongLong(), 2);
         QCOMPARE(db.scalar(QStringLiteral("select mdiv(10000, 30000)")).toLongLong(), 3333);
         QVERIFY(db.scalar(QStringLiteral("select mdiv(10000, 0)")).isNull());
@@ -404,7 +433,8 @@ private Q_SLOTS:
             outer.commit();
         }
         QVERIFY(db.exists(QStringLiteral("select 1 from lb where lb=?"), {QStringLiteral("饮料")}));
-        QVERIFY(!db.exists(QStringLiteral("select 1 from lb where lb=?"), {QStringLiteral("零食")}));
+        QVERIFY(
+            !db.exists(QStringLiteral("select 1 from lb where lb=?"), {QStringLiteral("零食")}));
     }
 };
 

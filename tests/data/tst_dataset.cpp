@@ -55,7 +55,8 @@ private Q_SLOTS:
         // A field never set reads as missing, a number field as its default 0.
         QVERIFY(ds.isNull(QStringLiteral("lxr")));
         ds.requery();
-        QCOMPARE(column(ds, QStringLiteral("mc")), (QStringList{QStringLiteral("乙厂"), QStringLiteral("甲厂")}));
+        QCOMPARE(column(ds, QStringLiteral("mc")),
+                 (QStringList{QStringLiteral("乙厂"), QStringLiteral("甲厂")}));
     }
 
     void editPostAndRemove() {
@@ -72,14 +73,16 @@ private Q_SLOTS:
         QCOMPARE(ds.money(QStringLiteral("kcje")), Money()); // number fields default to 0
 
         ds.edit();
-        ds.setMoney(QStringLiteral("kcje"), ds.money(QStringLiteral("kcsl")) * ds.money(QStringLiteral("kcjg")));
+        ds.setMoney(QStringLiteral("kcje"),
+                    ds.money(QStringLiteral("kcsl")) * ds.money(QStringLiteral("kcjg")));
         // The edit buffer is what reads see until post.
         QCOMPARE(ds.text(QStringLiteral("kcje")), QStringLiteral("7.68"));
         ds.post();
         QCOMPARE(t.db().scalar(QStringLiteral("select kcje from sp")).toLongLong(), 76800);
 
         ds.edit();
-        QVERIFY_THROWS_EXCEPTION(DbError, ds.setText(QStringLiteral("kcsl"), QStringLiteral("3件")));
+        QVERIFY_THROWS_EXCEPTION(DbError,
+                                 ds.setText(QStringLiteral("kcsl"), QStringLiteral("3件")));
         ds.cancel();
         QCOMPARE(ds.money(QStringLiteral("kcsl")), Money(3));
 
@@ -100,9 +103,8 @@ private Q_SLOTS:
         t.db().exec(QStringLiteral("create trigger refuse before update on ghs "
                                    "begin select raise(abort, 'refused'); end"));
         ds.first();
-        QVERIFY_THROWS_EXCEPTION(DbError, editRow(ds, [&] {
-                                     ds.setText(QStringLiteral("lxr"), QStringLiteral("王"));
-                                 }));
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, editRow(ds, [&] { ds.setText(QStringLiteral("lxr"), QStringLiteral("王")); }));
         QCOMPARE(ds.state(), Dataset::State::Browse);
         QCOMPARE(ds.text(QStringLiteral("lxr")), QStringLiteral("张"));
 
@@ -110,8 +112,10 @@ private Q_SLOTS:
         ds.setCurrentRow(1);
         editRow(ds, [&] { ds.setText(QStringLiteral("bz"), QStringLiteral("月结")); });
         ds.requery();
-        QCOMPARE(column(ds, QStringLiteral("lxr")), (QStringList{QStringLiteral("张"), QStringLiteral("李")}));
-        QCOMPARE(column(ds, QStringLiteral("bz")), (QStringList{QString(), QStringLiteral("月结")}));
+        QCOMPARE(column(ds, QStringLiteral("lxr")),
+                 (QStringList{QStringLiteral("张"), QStringLiteral("李")}));
+        QCOMPARE(column(ds, QStringLiteral("bz")),
+                 (QStringList{QString(), QStringLiteral("月结")}));
     }
 
     void userTextIsBoundNotSpliced() {
@@ -130,7 +134,8 @@ private Q_SLOTS:
 
         // An attempt to change the statement is just text that matches nothing.
         SqlText evil(QStringLiteral("SELECT * FROM ghs"));
-        evil.add(QStringLiteral("where mc like ?"), SqlText::contains(QStringLiteral("x' or '1'='1")));
+        evil.add(QStringLiteral("where mc like ?"),
+                 SqlText::contains(QStringLiteral("x' or '1'='1")));
         ds.open(evil);
         QCOMPARE(ds.count(), 0);
 
@@ -152,16 +157,20 @@ private Q_SLOTS:
         q.cond(QStringLiteral("mc like ?"), SqlText::contains(QString()));
         q.cond(QStringLiteral("lxr like ?"), SqlText::contains(QString()));
         q.add(QStringLiteral("order by id"));
-        QCOMPARE(q.lines(), (QStringList{QStringLiteral("SELECT * FROM ghs"), QStringLiteral("where mc like ?"),
-                                         QStringLiteral("and lxr like ?"), QStringLiteral("order by id")}));
+        QCOMPARE(
+            q.lines(),
+            (QStringList{QStringLiteral("SELECT * FROM ghs"), QStringLiteral("where mc like ?"),
+                         QStringLiteral("and lxr like ?"), QStringLiteral("order by id")}));
         ds.open(q);
-        QCOMPARE(column(ds, QStringLiteral("mc")), (QStringList{QStringLiteral("甲厂"), QStringLiteral("乙厂")}));
+        QCOMPARE(column(ds, QStringLiteral("mc")),
+                 (QStringList{QStringLiteral("甲厂"), QStringLiteral("乙厂")}));
     }
 
     void totalsQueryTakesTheSameConditions() {
         SqlText q(QStringLiteral("SELECT * FROM cgfx"));
         q.add(QStringLiteral("where ghs like ?"), SqlText::contains(QStringLiteral("甲")));
-        q.add(QStringLiteral("and rq>=? and rq<=?"), {QStringLiteral("2010-05-01"), QStringLiteral("2010-05-04")});
+        q.add(QStringLiteral("and rq>=? and rq<=?"),
+              {QStringLiteral("2010-05-01"), QStringLiteral("2010-05-04")});
         q.add(QStringLiteral("order by id"));
         const SqlText sums = q.withSelect(QStringLiteral("SELECT sum(sl),sum(je) FROM cgfx"));
         QCOMPARE(sums.lines(), (QStringList{QStringLiteral("SELECT sum(sl),sum(je) FROM cgfx"),
@@ -175,8 +184,10 @@ private Q_SLOTS:
         TestDatabase t;
         Dataset& ds = *t.dm().AQsp1;
         ds.open();
-        const struct { const char* name; const char* qty; } rows[] = {
-            {"b", "2"}, {"a", "-1"}, {"c", "2"}, {"a", "10"}};
+        const struct {
+            const char* name;
+            const char* qty;
+        } rows[] = {{"b", "2"}, {"a", "-1"}, {"c", "2"}, {"a", "10"}};
         for (const auto& r : rows) {
             ds.append();
             ds.setText(QStringLiteral("ppgg"), QString::fromUtf8(r.name));
@@ -187,10 +198,12 @@ private Q_SLOTS:
         ds.setSortOrder(QStringLiteral("ppgg ASC"));
         QCOMPARE(column(ds, QStringLiteral("ppgg")), (QStringList{"a", "a", "b", "c"}));
         // Equal names keep entry order.
-        QCOMPARE(column(ds, QStringLiteral("kcsl")), (QStringList{"-1.00", "10.00", "2.00", "2.00"}));
+        QCOMPARE(column(ds, QStringLiteral("kcsl")),
+                 (QStringList{"-1.00", "10.00", "2.00", "2.00"}));
         QCOMPARE(ds.text(QStringLiteral("ppgg")), QStringLiteral("c"));
         ds.setSortOrder(QStringLiteral("kcsl DESC"));
-        QCOMPARE(column(ds, QStringLiteral("kcsl")), (QStringList{"10.00", "2.00", "2.00", "-1.00"}));
+        QCOMPARE(column(ds, QStringLiteral("kcsl")),
+                 (QStringList{"10.00", "2.00", "2.00", "-1.00"}));
         QCOMPARE(column(ds, QStringLiteral("ppgg")), (QStringList{"a", "b", "c", "a"}));
         // A new query returns the query's order.
         ds.requery();
@@ -210,8 +223,8 @@ private Q_SLOTS:
         addSupplier(ds, QStringLiteral("李二"), QStringLiteral("李"));
         ds.setSortOrder(QStringLiteral("lxr ASC"));
         QCOMPARE(column(ds, QStringLiteral("lxr")),
-                 (QStringList{QString(), QStringLiteral("陈"), QStringLiteral("李"), QStringLiteral("李"),
-                              QStringLiteral("王"), QStringLiteral("赵")}));
+                 (QStringList{QString(), QStringLiteral("陈"), QStringLiteral("李"),
+                              QStringLiteral("李"), QStringLiteral("王"), QStringLiteral("赵")}));
         ds.setSortOrder(QStringLiteral("lxr DESC"));
         QCOMPARE(column(ds, QStringLiteral("lxr")),
                  (QStringList{QStringLiteral("赵"), QStringLiteral("王"), QStringLiteral("李"),
@@ -234,9 +247,13 @@ private Q_SLOTS:
         QFETCH(QVariant, flag);
         TestDatabase t;
         Dataset& ds = *t.dm().AQkh1;
-        ds.open(SqlText({QStringLiteral("SELECT * FROM kh"), QStringLiteral("where (bm='0')=?")}, {flag}));
+        ds.open(SqlText({QStringLiteral("SELECT * FROM kh"), QStringLiteral("where (bm='0')=?")},
+                        {flag}));
         QCOMPARE(ds.count(), 1);
-        QCOMPARE(t.db().scalar(QStringLiteral("select count(*) from kh where (bm='0')=?"), {flag}).toInt(), 1);
+        QCOMPARE(t.db()
+                     .scalar(QStringLiteral("select count(*) from kh where (bm='0')=?"), {flag})
+                     .toInt(),
+                 1);
     }
 
     // What the engine cannot take as a search is refused in Chinese before it runs.
@@ -278,14 +295,16 @@ private Q_SLOTS:
         QVERIFY(ds.total(QStringLiteral("je")).overflowed());
         QCOMPARE(ds.total(QStringLiteral("sl")).toShortString(), QStringLiteral("0"));
         // The sum query of the list: a marked total instead of the engine's error.
-        const QList<MoneySum> sums =
-            t.db().totals(SqlText(QStringLiteral("SELECT msum(sl),msum(je),msum(je-sl),msum(sl-je-je) FROM zp")));
+        const QList<MoneySum> sums = t.db().totals(
+            SqlText(QStringLiteral("SELECT msum(sl),msum(je),msum(je-sl),msum(sl-je-je) FROM zp")));
         QCOMPARE(sums.size(), 4);
         QCOMPARE(sums[0].value(), Money());
         QVERIFY(sums[1].overflowed());
         QVERIFY(sums[2].overflowed());
         QVERIFY(sums[3].overflowed());
-        QCOMPARE(t.db().totals(SqlText(QStringLiteral("SELECT msum(je) FROM zp where id<0")))[0].value(), Money());
+        QCOMPARE(
+            t.db().totals(SqlText(QStringLiteral("SELECT msum(je) FROM zp where id<0")))[0].value(),
+            Money());
         ds.remove();
         QCOMPARE(ds.total(QStringLiteral("je")).value(), Money::fromString(u"600000000000000"));
     }
@@ -302,7 +321,8 @@ private Q_SLOTS:
         addSupplier(ds, QStringLiteral("a"));
         const int mc = ds.fieldIndex(QStringLiteral("mc"));
         const int lxr = ds.fieldIndex(QStringLiteral("lxr"));
-        const QStringList expected{QStringLiteral("mc ASC"), QStringLiteral("mc DESC"), QStringLiteral("mc ASC")};
+        const QStringList expected{QStringLiteral("mc ASC"), QStringLiteral("mc DESC"),
+                                   QStringLiteral("mc ASC")};
         for (const QString& order : expected) {
             view.clickTitle(mc);
             QCOMPARE(ds.sortOrder(), order);
@@ -326,8 +346,8 @@ private Q_SLOTS:
         DatasetView view;
         view.resize(600, 300);
         view.setDataset(&ds);
-        view.setColumns({{QStringLiteral("mc"), QString(), true, std::nullopt, 90},
-                         {QStringLiteral("lxr")}});
+        view.setColumns(
+            {{QStringLiteral("mc"), QString(), true, std::nullopt, 90}, {QStringLiteral("lxr")}});
         view.show();
         ds.open(SqlText(QStringLiteral("select * from ghs where id<0")));
         addSupplier(ds, QStringLiteral("甲"), QStringLiteral("李"));
@@ -349,7 +369,8 @@ private Q_SLOTS:
         {
             Transaction tx(t.db());
             for (int i = 0; i < 1200; ++i)
-                t.db().exec(QStringLiteral("insert into ghs (mc) values(?)"), {QStringLiteral("厂商%1").arg(i)});
+                t.db().exec(QStringLiteral("insert into ghs (mc) values(?)"),
+                            {QStringLiteral("厂商%1").arg(i)});
             tx.commit();
         }
         Dataset& ds = *t.dm().AQghs1;
@@ -367,7 +388,8 @@ private Q_SLOTS:
                 plain.setFont(f);
             }
             for (const int rows : {0, 9, 10, 99, 100, 150, 1000, 1200, 150}) {
-                ds.open(SqlText(QStringLiteral("select * from ghs")).add(QStringLiteral("where id<=?"), rows));
+                ds.open(SqlText(QStringLiteral("select * from ghs"))
+                            .add(QStringLiteral("where id<=?"), rows));
                 QCOMPARE(ds.count(), rows);
                 QVERIFY2(view.verticalHeader()->sizeHint() == plain.verticalHeader()->sizeHint(),
                          qPrintable(QStringLiteral("%1 pt, %2 rows").arg(pointSize).arg(rows)));
@@ -375,7 +397,8 @@ private Q_SLOTS:
         }
         QCOMPARE(view.horizontalHeader()->font().pointSize(), 17);
         QCOMPARE(view.verticalHeader()->font().pointSize(), 17);
-        QVERIFY(view.verticalHeader()->sizeHint().width() > QFontMetrics(view.font()).horizontalAdvance(QStringLiteral("150")));
+        QVERIFY(view.verticalHeader()->sizeHint().width() >
+                QFontMetrics(view.font()).horizontalAdvance(QStringLiteral("150")));
     }
 
     void cursorWalksTheVisibleRows() {

@@ -29,13 +29,13 @@ namespace {
 
 struct Kind {
     const char* form;
-    const char* table;      // where a saved record lands
+    const char* table;       // where a saved record lands
     Dataset* TDM1::*dataset; // the shared dataset the dialog writes through (opened first)
-    QStringList enterOrder; // the boxes in Enter order
-    QStringList record;     // "box=text" for a record the dialog saves
-    const char* refusedBox; // where the focus goes when 保存 is pressed on empty boxes
-    const char* nextBox;    // where the focus is after a 新增 save
-    bool modifies;          // has a 修改 mode that closes
+    QStringList enterOrder;  // the boxes in Enter order
+    QStringList record;      // "box=text" for a record the dialog saves
+    const char* refusedBox;  // where the focus goes when 保存 is pressed on empty boxes
+    const char* nextBox;     // where the focus is after a 新增 save
+    bool modifies;           // has a 修改 mode that closes
 };
 
 QStringList edits(int from, int to) {
@@ -48,15 +48,38 @@ QStringList edits(int from, int to) {
 const QList<Kind>& kinds() {
     static const QList<Kind> all = {
         {"TFtjghs1", "ghs", &TDM1::AQghs1, edits(1, 9), {"Edit1=甲厂"}, "Edit1", "Edit1", true},
-        {"TFtjyg1", "yg", &TDM1::AQyg1,
-         QStringList{"Edit1", "ComboBox1"} + edits(2, 8), {"Edit1=张三"}, "Edit1", "Edit1", true},
-        {"TFtjsp1", "sp", &TDM1::AQsp1, edits(1, 13), {"Edit1=饮料", "Edit2=可乐", "Edit4=瓶"}, "Edit1",
-         "Edit2", true},
-        {"TFtjkh1", "kh", &TDM1::AQkh1,
+        {"TFtjyg1",
+         "yg",
+         &TDM1::AQyg1,
+         QStringList{"Edit1", "ComboBox1"} + edits(2, 8),
+         {"Edit1=张三"},
+         "Edit1",
+         "Edit1",
+         true},
+        {"TFtjsp1",
+         "sp",
+         &TDM1::AQsp1,
+         edits(1, 13),
+         {"Edit1=饮料", "Edit2=可乐", "Edit4=瓶"},
+         "Edit1",
+         "Edit2",
+         true},
+        {"TFtjkh1",
+         "kh",
+         &TDM1::AQkh1,
          {"bm", "mc", "xb", "csrq", "zj", "yb", "lxdh", "lxdz", "dj", "zjf", "zxf", "bz"},
-         {"bm=001", "mc=王芳", "dj=金卡"}, "bm", "bm", true},
-        {"TFtjzp1", "zp", &TDM1::AQzp1, edits(1, 6), {"Edit1=保温杯", "Edit3=个", "Edit4=2"}, "Edit1",
-         "Edit1", true},
+         {"bm=001", "mc=王芳", "dj=金卡"},
+         "bm",
+         "bm",
+         true},
+        {"TFtjzp1",
+         "zp",
+         &TDM1::AQzp1,
+         edits(1, 6),
+         {"Edit1=保温杯", "Edit3=个", "Edit4=2"},
+         "Edit1",
+         "Edit1",
+         true},
         {"TFtjdj1", "dj", &TDM1::AQdj1, edits(1, 2), {"Edit1=金卡"}, "Edit1", "Edit1", false},
         {"TFtjlb1", "lb", &TDM1::AQlb1, edits(1, 1), {"Edit1=文具"}, "Edit1", "Edit1", true},
         {"TFtjyh1", "yhsz", &TDM1::AQyhsz1, edits(1, 3), {"Edit1=李四"}, "Edit1", "Edit1", false},
@@ -206,9 +229,11 @@ private slots:
 
         auto modifying = make(form, m_db->dm());
         modifying->setMode(EntryDialog::modifyMode());
-        QCOMPARE(modifying->findChild<QLabel*>(QStringLiteral("ST1"))->text(), QStringLiteral("修改"));
+        QCOMPARE(modifying->findChild<QLabel*>(QStringLiteral("ST1"))->text(),
+                 QStringLiteral("修改"));
         QCOMPARE(modifying->windowTitle().left(2), QStringLiteral("修改"));
-        auto* first = qobject_cast<QLineEdit*>(child(*modifying, k.record.first().section(u'=', 0, 0)));
+        auto* first =
+            qobject_cast<QLineEdit*>(child(*modifying, k.record.first().section(u'=', 0, 0)));
         QCOMPARE(first->text(), k.record.first().section(u'=', 1));
         first->setText(first->text() + QStringLiteral("二"));
         modifying->show();
@@ -232,15 +257,42 @@ private slots:
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("member points") << "TFtjkh1" << "zjf" << "12" << "12";
-        QTest::newRow("member spending") << "TFtjkh1" << "zxf" << "0" << "0";
-        QTest::newRow("member spending, three decimals") << "TFtjkh1" << "zxf" << "1.005" << "1.00";
-        QTest::newRow("gift quantity") << "TFtjzp1" << "Edit4" << "2" << "2";
-        QTest::newRow("gift cost") << "TFtjzp1" << "Edit5" << "2.5" << "2.5";
-        QTest::newRow("gift points, three decimals") << "TFtjzp1" << "Edit6" << "0.125" << "0.12";
-        QTest::newRow("level discount") << "TFtjdj1" << "Edit2" << "1" << "1";
-        QTest::newRow("level discount 0.8") << "TFtjdj1" << "Edit2" << "0.8" << "0.8";
-        QTest::newRow("level discount, lone point") << "TFtjdj1" << "Edit2" << "." << "1";
+        QTest::newRow("member points") << "TFtjkh1"
+                                       << "zjf"
+                                       << "12"
+                                       << "12";
+        QTest::newRow("member spending") << "TFtjkh1"
+                                         << "zxf"
+                                         << "0"
+                                         << "0";
+        QTest::newRow("member spending, three decimals") << "TFtjkh1"
+                                                         << "zxf"
+                                                         << "1.005"
+                                                         << "1.00";
+        QTest::newRow("gift quantity") << "TFtjzp1"
+                                       << "Edit4"
+                                       << "2"
+                                       << "2";
+        QTest::newRow("gift cost") << "TFtjzp1"
+                                   << "Edit5"
+                                   << "2.5"
+                                   << "2.5";
+        QTest::newRow("gift points, three decimals") << "TFtjzp1"
+                                                     << "Edit6"
+                                                     << "0.125"
+                                                     << "0.12";
+        QTest::newRow("level discount") << "TFtjdj1"
+                                        << "Edit2"
+                                        << "1"
+                                        << "1";
+        QTest::newRow("level discount 0.8") << "TFtjdj1"
+                                            << "Edit2"
+                                            << "0.8"
+                                            << "0.8";
+        QTest::newRow("level discount, lone point") << "TFtjdj1"
+                                                    << "Edit2"
+                                                    << "."
+                                                    << "1";
     }
     void numberBoxesKeepWhatWasTyped() {
         QFETCH(QString, form);
@@ -264,7 +316,8 @@ private slots:
         QTest::addColumn<QString>("typed");
         const QString digits(10000, u'9');
         for (const char* form : {"TFtjsp1", "TFtjyg1", "TFtjkh1", "TFtjzp1", "TFtjdj1"}) {
-            QTest::addRow("%s, 9000000000000000", form) << form << QStringLiteral("9000000000000000");
+            QTest::addRow("%s, 9000000000000000", form)
+                << form << QStringLiteral("9000000000000000");
             QTest::addRow("%s, 10000 digits", form) << form << digits;
         }
     }
@@ -335,9 +388,11 @@ private slots:
         QVERIFY(saved);
 
         QVERIFY(f->passes(std::nullopt));
-        QVERIFY(!f->passes(Refusal::warning(QStringLiteral("金额不可为0！"), QStringLiteral("je"))));
+        QVERIFY(
+            !f->passes(Refusal::warning(QStringLiteral("金额不可为0！"), QStringLiteral("je"))));
         QCOMPARE(window.focusWidget(), amount);
-        QVERIFY(!f->passes(Refusal::information(QStringLiteral("会员不可为空！"), QStringLiteral("khmc"))));
+        QVERIFY(!f->passes(
+            Refusal::information(QStringLiteral("会员不可为空！"), QStringLiteral("khmc"))));
         QCOMPARE(window.focusWidget(), member);
         QCOMPARE(m_messages->texts(),
                  (QStringList{QStringLiteral("金额不可为0！"), QStringLiteral("会员不可为空！")}));
@@ -349,9 +404,10 @@ private slots:
     }
 
     void lineGridHoldsTypedFieldsAndColoursRows() {
-        LineGridModel lines({{QStringLiteral("ppgg"), QStringLiteral("商品名称")},
-                             {QStringLiteral("sl"), QStringLiteral("数量"), LineGridModel::Kind::Money},
-                             {QStringLiteral("je"), QStringLiteral("金额"), LineGridModel::Kind::Money}});
+        LineGridModel lines(
+            {{QStringLiteral("ppgg"), QStringLiteral("商品名称")},
+             {QStringLiteral("sl"), QStringLiteral("数量"), LineGridModel::Kind::Money},
+             {QStringLiteral("je"), QStringLiteral("金额"), LineGridModel::Kind::Money}});
         lines.setRowColour([](const LineGridModel& m, int row) -> std::optional<QColor> {
             if (m.money(row, QStringLiteral("sl")).isNegative())
                 return QColor(Qt::red);
@@ -370,7 +426,8 @@ private slots:
         QCOMPARE(lines.data(lines.index(a, 2)).toString(), QStringLiteral("5.50"));
         QCOMPARE(lines.data(lines.index(a, 0)).toString(), QStringLiteral("可乐"));
         QVERIFY(!lines.data(lines.index(a, 0), Qt::ForegroundRole).isValid());
-        QCOMPARE(lines.data(lines.index(b, 0), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+        QCOMPARE(lines.data(lines.index(b, 0), Qt::ForegroundRole).value<QColor>(),
+                 QColor(Qt::red));
         QCOMPARE(lines.total(QStringLiteral("je")), Money::fromString(u"2.75"));
         QCOMPARE(lines.total(QStringLiteral("sl")), Money(1));
         // A field of the wrong kind or none at all is an error, not a silent empty value.

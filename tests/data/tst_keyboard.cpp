@@ -31,7 +31,8 @@ struct Form {
 
     Form() {
         auto* l = new QVBoxLayout(&dialog);
-        for (QWidget* w : std::initializer_list<QWidget*>{a, between, b, notes, flag, c, ok, cancel})
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{a, between, b, notes, flag, c, ok, cancel})
             l->addWidget(w);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
@@ -133,12 +134,18 @@ void TestKeyboard::numberBoxTakesOnlyNumbers_data() {
     QTest::addColumn<bool>("negative");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("digits and one point") << false << "12.3.4" << "12.34";
-    QTest::newRow("letters and blanks") << false << "1 a2,b" << "12";
-    QTest::newRow("minus refused") << false << "-5" << "5";
-    QTest::newRow("leading minus") << true << "-5" << "-5";
-    QTest::newRow("one minus only") << true << "--5-" << "-5";
-    QTest::newRow("minus then point") << true << "-.5" << "-.5";
+    QTest::newRow("digits and one point") << false << "12.3.4"
+                                          << "12.34";
+    QTest::newRow("letters and blanks") << false << "1 a2,b"
+                                        << "12";
+    QTest::newRow("minus refused") << false << "-5"
+                                   << "5";
+    QTest::newRow("leading minus") << true << "-5"
+                                   << "-5";
+    QTest::newRow("one minus only") << true << "--5-"
+                                    << "-5";
+    QTest::newRow("minus then point") << true << "-.5"
+                                      << "-.5";
 }
 
 void TestKeyboard::numberBoxTakesOnlyNumbers() {
@@ -183,14 +190,30 @@ void TestKeyboard::numberBoxValue_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("value");   // value(), as "0.0000"
     QTest::addColumn<QString>("rounded"); // text after roundToTwoDecimals()
-    QTest::newRow("plain") << "3" << "3.0000" << "3.00";
-    QTest::newRow("half to even down") << "0.125" << "0.1250" << "0.12";
-    QTest::newRow("half to even up") << "0.135" << "0.1350" << "0.14";
-    QTest::newRow("negative") << "-2.005" << "-2.0050" << "-2.00";
-    QTest::newRow("four decimals kept in value") << "1.2345" << "1.2345" << "1.23";
-    QTest::newRow("lone point") << "." << "0.0000" << ".";
-    QTest::newRow("lone minus") << "-" << "0.0000" << "-";
-    QTest::newRow("empty") << "" << "0.0000" << "";
+    QTest::newRow("plain") << "3"
+                           << "3.0000"
+                           << "3.00";
+    QTest::newRow("half to even down") << "0.125"
+                                       << "0.1250"
+                                       << "0.12";
+    QTest::newRow("half to even up") << "0.135"
+                                     << "0.1350"
+                                     << "0.14";
+    QTest::newRow("negative") << "-2.005"
+                              << "-2.0050"
+                              << "-2.00";
+    QTest::newRow("four decimals kept in value") << "1.2345"
+                                                 << "1.2345"
+                                                 << "1.23";
+    QTest::newRow("lone point") << "."
+                                << "0.0000"
+                                << ".";
+    QTest::newRow("lone minus") << "-"
+                                << "0.0000"
+                                << "-";
+    QTest::newRow("empty") << ""
+                           << "0.0000"
+                           << "";
 }
 
 void TestKeyboard::numberBoxValue() {
@@ -212,18 +235,42 @@ void TestKeyboard::numberBoxRoundTyped_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown"); // the box afterwards
     QTest::addColumn<QString>("value"); // as "0.00"
-    QTest::newRow("three decimals round up") << "1.006" << "1.01" << "1.01";
-    QTest::newRow("exact half to even, down") << "0.125" << "0.12" << "0.12";
-    QTest::newRow("exact half to even, up") << "0.135" << "0.14" << "0.14";
-    QTest::newRow("just above half decided on the typed digits") << "1.00501" << "1.01" << "1.01";
-    QTest::newRow("below half") << "2.5549" << "2.55" << "2.55";
-    QTest::newRow("carry into the units") << "9.996" << "10.00" << "10.00";
-    QTest::newRow("negative") << "-2.005" << "-2.00" << "-2.00";
-    QTest::newRow("two decimals kept as typed") << "2.5" << "2.5" << "2.50";
-    QTest::newRow("whole number kept as typed") << "3" << "3" << "3.00";
-    QTest::newRow("zero kept as typed") << "0" << "0" << "0.00";
-    QTest::newRow("a lone point shows the empty text") << "." << "0" << "0.00";
-    QTest::newRow("empty shows the empty text") << "" << "0" << "0.00";
+    QTest::newRow("three decimals round up") << "1.006"
+                                             << "1.01"
+                                             << "1.01";
+    QTest::newRow("exact half to even, down") << "0.125"
+                                              << "0.12"
+                                              << "0.12";
+    QTest::newRow("exact half to even, up") << "0.135"
+                                            << "0.14"
+                                            << "0.14";
+    QTest::newRow("just above half decided on the typed digits") << "1.00501"
+                                                                 << "1.01"
+                                                                 << "1.01";
+    QTest::newRow("below half") << "2.5549"
+                                << "2.55"
+                                << "2.55";
+    QTest::newRow("carry into the units") << "9.996"
+                                          << "10.00"
+                                          << "10.00";
+    QTest::newRow("negative") << "-2.005"
+                              << "-2.00"
+                              << "-2.00";
+    QTest::newRow("two decimals kept as typed") << "2.5"
+                                                << "2.5"
+                                                << "2.50";
+    QTest::newRow("whole number kept as typed") << "3"
+                                                << "3"
+                                                << "3.00";
+    QTest::newRow("zero kept as typed") << "0"
+                                        << "0"
+                                        << "0.00";
+    QTest::newRow("a lone point shows the empty text") << "."
+                                                       << "0"
+                                                       << "0.00";
+    QTest::newRow("empty shows the empty text") << ""
+                                                << "0"
+                                                << "0.00";
 }
 
 void TestKeyboard::numberBoxRoundTyped() {

@@ -130,11 +130,12 @@ private Q_SLOTS:
     void sortWithUnreadRowsIsTheEngines() {
         QFETCH(QString, order);
         TestDatabase t;
-        const QStringList names{QStringLiteral("张三"), QStringLiteral("阿姨"), QStringLiteral("北京烤鸭"),
-                                QStringLiteral("北京"), QStringLiteral("bb"), QStringLiteral("Ab"),
-                                QStringLiteral("长城"), QStringLiteral(""), QStringLiteral("重庆"),
-                                QStringLiteral("银行"), QStringLiteral("行李"), QStringLiteral("10"),
-                                QStringLiteral("9"), QStringLiteral("ａ全角")};
+        const QStringList names{
+            QStringLiteral("张三"), QStringLiteral("阿姨"),  QStringLiteral("北京烤鸭"),
+            QStringLiteral("北京"), QStringLiteral("bb"),    QStringLiteral("Ab"),
+            QStringLiteral("长城"), QStringLiteral(""),      QStringLiteral("重庆"),
+            QStringLiteral("银行"), QStringLiteral("行李"),  QStringLiteral("10"),
+            QStringLiteral("9"),    QStringLiteral("ａ全角")};
         {
             Transaction tx(t.db());
             for (int i = 1; i <= Lines; ++i) {
@@ -173,9 +174,10 @@ private Q_SLOTS:
         QCOMPARE(ids(ds), expected);
 
         // Once sorted by the engine, the next click sorts there again, read whole or not.
-        const QString other = order.endsWith(QLatin1String("ASC"))
-                                  ? QString(order).replace(QLatin1String("ASC"), QLatin1String("DESC"))
-                                  : QString(order).replace(QLatin1String("DESC"), QLatin1String("ASC"));
+        const QString other =
+            order.endsWith(QLatin1String("ASC"))
+                ? QString(order).replace(QLatin1String("ASC"), QLatin1String("DESC"))
+                : QString(order).replace(QLatin1String("DESC"), QLatin1String("ASC"));
         whole.open(allLines());
         whole.setSortOrder(other);
         const QList<qint64> reversed = ids(whole);
@@ -201,7 +203,8 @@ private Q_SLOTS:
         ds.setSortOrder(QStringLiteral("je ASC"));
         QCOMPARE(ds.text(QStringLiteral("dh")), QStringLiteral("XS6"));
         ds.setSortOrder(QStringLiteral("je DESC"));
-        QCOMPARE(ds.text(0, ds.fieldIndex(QStringLiteral("dh"))), QStringLiteral("XS%1").arg(Lines));
+        QCOMPARE(ds.text(0, ds.fieldIndex(QStringLiteral("dh"))),
+                 QStringLiteral("XS%1").arg(Lines));
         QCOMPARE(ds.currentRow(), 0); // XS6 is not among the first rows now
     }
 
@@ -270,11 +273,13 @@ private Q_SLOTS:
         QVERIFY(ds.hasUnreadRows());
         ds.fetchAll();
         QCOMPARE(ds.count(), Lines);
-        QCOMPARE(ds.text(Lines - 1, ds.fieldIndex(QStringLiteral("dh"))), QStringLiteral("XS%1").arg(Lines));
+        QCOMPARE(ds.text(Lines - 1, ds.fieldIndex(QStringLiteral("dh"))),
+                 QStringLiteral("XS%1").arg(Lines));
 
         // A text in another order than by id is read whole.
-        ds.open(SqlText(QStringLiteral("SELECT * FROM xsfx")).add(QStringLiteral("order by je desc")),
-                Dataset::Fetch::OnDemand);
+        ds.open(
+            SqlText(QStringLiteral("SELECT * FROM xsfx")).add(QStringLiteral("order by je desc")),
+            Dataset::Fetch::OnDemand);
         QCOMPARE(ds.count(), Lines);
         QVERIFY(!ds.hasUnreadRows());
     }

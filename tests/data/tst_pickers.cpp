@@ -28,7 +28,9 @@
 
 namespace {
 
-QVariant money(const char* text) { return QVariant::fromValue(Money::fromString(QString::fromLatin1(text))); }
+QVariant money(const char* text) {
+    return QVariant::fromValue(Money::fromString(QString::fromLatin1(text)));
+}
 
 // A small shop: categories, products (one name with a quote, one with a percent sign), members
 // (one blocked), suppliers, employees and gifts.
@@ -36,7 +38,9 @@ void fillShop(Database& db) {
     Transaction tx(db);
     for (const char* c : {"饮料", "零食", "日用"})
         db.exec(QStringLiteral("insert into lb (lb) values(?)"), {QString::fromUtf8(c)});
-    struct P { const char *lb, *txm, *ppgg, *dw, *jj, *kcjg, *ztbj; };
+    struct P {
+        const char *lb, *txm, *ppgg, *dw, *jj, *kcjg, *ztbj;
+    };
     const P products[] = {
         {"饮料", "6901", "可口可乐", "瓶", "2.5", "2.4", "打折"},
         {"饮料", "6902", "百事可乐", "瓶", "2.3", "2.2", "不打折"},
@@ -45,11 +49,15 @@ void fillShop(Database& db) {
         {"日用", "8002", "100%纯棉毛巾", "条", "9.9", "9", "打折"},
     };
     for (const P& p : products)
-        db.exec(QStringLiteral("insert into sp (lb,txm,ppgg,dw,jj,kcjg,ztbj) values(?,?,?,?,?,?,?)"),
-                {QString::fromUtf8(p.lb), QString::fromUtf8(p.txm), QString::fromUtf8(p.ppgg),
-                 QString::fromUtf8(p.dw), money(p.jj), money(p.kcjg), QString::fromUtf8(p.ztbj)});
-    struct M { const char *bm, *mc, *ztbj; };
-    for (const M& m : {M{"1001", "张三", "可用"}, M{"1002", "李四", "不可用"}, M{"2001", "O'Brien", "可用"}})
+        db.exec(
+            QStringLiteral("insert into sp (lb,txm,ppgg,dw,jj,kcjg,ztbj) values(?,?,?,?,?,?,?)"),
+            {QString::fromUtf8(p.lb), QString::fromUtf8(p.txm), QString::fromUtf8(p.ppgg),
+             QString::fromUtf8(p.dw), money(p.jj), money(p.kcjg), QString::fromUtf8(p.ztbj)});
+    struct M {
+        const char *bm, *mc, *ztbj;
+    };
+    for (const M& m :
+         {M{"1001", "张三", "可用"}, M{"1002", "李四", "不可用"}, M{"2001", "O'Brien", "可用"}})
         db.exec(QStringLiteral("insert into kh (bm,mc,ztbj) values(?,?,?)"),
                 {QString::fromUtf8(m.bm), QString::fromUtf8(m.mc), QString::fromUtf8(m.ztbj)});
     db.exec(QStringLiteral("insert into ghs (mc,lxdz) values(?,?),(?,?)"),
@@ -115,8 +123,8 @@ bool paintsRed(QAbstractItemView& grid) {
 class FakeCaller : public QWidget {
 public:
     FakeCaller() {
-        for (const char* name : {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "Edit7",
-                                 "hybm", "jsr"}) {
+        for (const char* name :
+             {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "Edit7", "hybm", "jsr"}) {
             auto* box = new QLineEdit(QStringLiteral("-"), this);
             box->setObjectName(QString::fromLatin1(name));
             connect(box, &QLineEdit::textChanged, this, [this, box](const QString& text) {
@@ -153,22 +161,52 @@ private Q_SLOTS:
                 out << QString::fromUtf8(k);
             return out;
         };
-        QTest::newRow("products by name") << "TFsp2" << "可乐" << "" << l({"6901", "6902"});
-        QTest::newRow("products by code") << "TFsp2" << "" << "700" << l({"7001"});
-        QTest::newRow("products by name and code") << "TFsp2" << "可乐" << "02" << l({"6902"});
-        QTest::newRow("a quote is plain text") << "TFsp2" << "'" << "" << l({"8001"});
+        QTest::newRow("products by name") << "TFsp2"
+                                          << "可乐"
+                                          << "" << l({"6901", "6902"});
+        QTest::newRow("products by code") << "TFsp2"
+                                          << ""
+                                          << "700" << l({"7001"});
+        QTest::newRow("products by name and code") << "TFsp2"
+                                                   << "可乐"
+                                                   << "02" << l({"6902"});
+        QTest::newRow("a quote is plain text") << "TFsp2"
+                                               << "'"
+                                               << "" << l({"8001"});
         QTest::newRow("a typed percent is a wildcard")
-            << "TFsp2" << "%" << "" << l({"6901", "6902", "7001", "8001", "8002"});
-        QTest::newRow("members by card") << "TFkh2" << "100" << "" << l({"1001", "1002"});
-        QTest::newRow("members by name") << "TFkh2" << "" << "李" << l({"1002"});
-        QTest::newRow("members, name with a quote") << "TFkh2" << "" << "O'B" << l({"2001"});
-        QTest::newRow("suppliers by name") << "TFghs2" << "甲" << "" << l({"甲厂"});
-        QTest::newRow("suppliers by address") << "TFghs2" << "" << "上海" << l({"乙厂"});
-        QTest::newRow("employees by name") << "TFyg2" << "赵" << "" << l({"赵六"});
-        QTest::newRow("employees by department") << "TFyg2" << "" << "销售" << l({"王五"});
-        QTest::newRow("gifts by code") << "TFzp2" << "02" << "" << l({"G02"});
-        QTest::newRow("gifts by name") << "TFzp2" << "" << "雨" << l({"G01"});
-        QTest::newRow("nothing matches") << "TFzp2" << "G0" << "电视" << QStringList();
+            << "TFsp2"
+            << "%"
+            << "" << l({"6901", "6902", "7001", "8001", "8002"});
+        QTest::newRow("members by card") << "TFkh2"
+                                         << "100"
+                                         << "" << l({"1001", "1002"});
+        QTest::newRow("members by name") << "TFkh2"
+                                         << ""
+                                         << "李" << l({"1002"});
+        QTest::newRow("members, name with a quote") << "TFkh2"
+                                                    << ""
+                                                    << "O'B" << l({"2001"});
+        QTest::newRow("suppliers by name") << "TFghs2"
+                                           << "甲"
+                                           << "" << l({"甲厂"});
+        QTest::newRow("suppliers by address") << "TFghs2"
+                                              << ""
+                                              << "上海" << l({"乙厂"});
+        QTest::newRow("employees by name") << "TFyg2"
+                                           << "赵"
+                                           << "" << l({"赵六"});
+        QTest::newRow("employees by department") << "TFyg2"
+                                                 << ""
+                                                 << "销售" << l({"王五"});
+        QTest::newRow("gifts by code") << "TFzp2"
+                                       << "02"
+                                       << "" << l({"G02"});
+        QTest::newRow("gifts by name") << "TFzp2"
+                                       << ""
+                                       << "雨" << l({"G01"});
+        QTest::newRow("nothing matches") << "TFzp2"
+                                         << "G0"
+                                         << "电视" << QStringList();
     }
     void searchBindsBothBoxesToTheirFields() {
         QFETCH(QString, form);
@@ -199,8 +237,8 @@ private Q_SLOTS:
                                 << QStringList{"SELECT * FROM ghs", "where mc like?",
                                                "and lxdz  like ?", "order by id"};
         QTest::newRow("TFyg2") << "TFyg2"
-                               << QStringList{"SELECT * FROM yg", "where xm like?",
-                                              "and bm like ?", "order by id"};
+                               << QStringList{"SELECT * FROM yg", "where xm like?", "and bm like ?",
+                                              "order by id"};
         QTest::newRow("TFzp2") << "TFzp2"
                                << QStringList{"SELECT * FROM zp", "where txm like ?",
                                               "and ppgg like ?", "order by id"};
@@ -222,7 +260,8 @@ private Q_SLOTS:
         fillShop(t.db());
         // Another window left the member dataset filtered; showing the picker lists everyone.
         Dataset& kh = *t.dm().AQkh1;
-        kh.open(SqlText(QStringLiteral("SELECT * FROM kh")).add(QStringLiteral("where bm=?"), QStringLiteral("1001")));
+        kh.open(SqlText(QStringLiteral("SELECT * FROM kh"))
+                    .add(QStringLiteral("where bm=?"), QStringLiteral("1001")));
         TFkh2 picker(t.dm(), QStringLiteral("tjxs"), nullptr);
         picker.panel()->box1()->setText(QStringLiteral("stale"));
         picker.show();
@@ -245,38 +284,90 @@ private Q_SLOTS:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QStringList>("writes");
-        const auto w = [](const char* text) { return QString::fromUtf8(text).split(u';', Qt::SkipEmptyParts); };
+        const auto w = [](const char* text) {
+            return QString::fromUtf8(text).split(u';', Qt::SkipEmptyParts);
+        };
         QTest::newRow("product into purchase, purchase price")
-            << "TFsp2" << "tjcg" << "6902" << w("Edit4=6902;Edit5=百事可乐;Edit6=瓶;Edit7=2.30");
+            << "TFsp2"
+            << "tjcg"
+            << "6902" << w("Edit4=6902;Edit5=百事可乐;Edit6=瓶;Edit7=2.30");
         QTest::newRow("product into stock-in, stock unit cost")
-            << "TFsp2" << "tjrk" << "6902" << w("Edit4=6902;Edit5=百事可乐;Edit6=瓶;Edit7=2.20");
+            << "TFsp2"
+            << "tjrk"
+            << "6902" << w("Edit4=6902;Edit5=百事可乐;Edit6=瓶;Edit7=2.20");
         QTest::newRow("product into stock-out, stock unit cost")
-            << "TFsp2" << "tjck" << "7001" << w("Edit4=7001;Edit5=薯片;Edit6=袋;Edit7=3.90");
+            << "TFsp2"
+            << "tjck"
+            << "7001" << w("Edit4=7001;Edit5=薯片;Edit6=袋;Edit7=3.90");
         QTest::newRow("product into unit conversion, no price")
-            << "TFsp2" << "xgkc2" << "7001" << w("Edit5=7001;Edit6=薯片;Edit7=袋");
-        QTest::newRow("member into redemption") << "TFkh2" << "tjdui" << "1002" << w("Edit1=1002");
-        QTest::newRow("member into sales entry") << "TFkh2" << "tjxs" << "2001" << w("hybm=2001");
-        QTest::newRow("member into receivable") << "TFkh2" << "tjysfx" << "1001" << w("Edit1=1001");
-        QTest::newRow("supplier into purchase") << "TFghs2" << "tjcg" << "乙厂" << w("Edit1=乙厂");
-        QTest::newRow("supplier into payable") << "TFghs2" << "tjyffx" << "甲厂" << w("Edit1=甲厂");
-        QTest::newRow("employee into redemption") << "TFyg2" << "tjdui" << "赵六" << w("Edit3=赵六");
-        QTest::newRow("employee into purchase") << "TFyg2" << "tjcg" << "赵六" << w("Edit2=赵六");
-        QTest::newRow("employee into sales entry") << "TFyg2" << "tjxs" << "王五" << w("jsr=王五");
-        QTest::newRow("employee into stock-in") << "TFyg2" << "tjrk" << "王五" << w("Edit2=王五");
-        QTest::newRow("employee into stock-out") << "TFyg2" << "tjck" << "王五" << w("Edit2=王五");
-        QTest::newRow("employee into payable") << "TFyg2" << "tjyffx" << "王五" << w("Edit3=王五");
-        QTest::newRow("employee into receivable") << "TFyg2" << "tjysfx" << "王五" << w("Edit3=王五");
-        QTest::newRow("employee into payment") << "TFyg2" << "tjfkfx" << "王五" << w("Edit5=王五");
-        QTest::newRow("employee into receipt") << "TFyg2" << "tjskfx" << "王五" << w("Edit5=王五");
-        QTest::newRow("employee into income/expense") << "TFyg2" << "tjszfx" << "王五" << w("Edit1=王五");
+            << "TFsp2"
+            << "xgkc2"
+            << "7001" << w("Edit5=7001;Edit6=薯片;Edit7=袋");
+        QTest::newRow("member into redemption") << "TFkh2"
+                                                << "tjdui"
+                                                << "1002" << w("Edit1=1002");
+        QTest::newRow("member into sales entry") << "TFkh2"
+                                                 << "tjxs"
+                                                 << "2001" << w("hybm=2001");
+        QTest::newRow("member into receivable") << "TFkh2"
+                                                << "tjysfx"
+                                                << "1001" << w("Edit1=1001");
+        QTest::newRow("supplier into purchase") << "TFghs2"
+                                                << "tjcg"
+                                                << "乙厂" << w("Edit1=乙厂");
+        QTest::newRow("supplier into payable") << "TFghs2"
+                                               << "tjyffx"
+                                               << "甲厂" << w("Edit1=甲厂");
+        QTest::newRow("employee into redemption") << "TFyg2"
+                                                  << "tjdui"
+                                                  << "赵六" << w("Edit3=赵六");
+        QTest::newRow("employee into purchase") << "TFyg2"
+                                                << "tjcg"
+                                                << "赵六" << w("Edit2=赵六");
+        QTest::newRow("employee into sales entry") << "TFyg2"
+                                                   << "tjxs"
+                                                   << "王五" << w("jsr=王五");
+        QTest::newRow("employee into stock-in") << "TFyg2"
+                                                << "tjrk"
+                                                << "王五" << w("Edit2=王五");
+        QTest::newRow("employee into stock-out") << "TFyg2"
+                                                 << "tjck"
+                                                 << "王五" << w("Edit2=王五");
+        QTest::newRow("employee into payable") << "TFyg2"
+                                               << "tjyffx"
+                                               << "王五" << w("Edit3=王五");
+        QTest::newRow("employee into receivable") << "TFyg2"
+                                                  << "tjysfx"
+                                                  << "王五" << w("Edit3=王五");
+        QTest::newRow("employee into payment") << "TFyg2"
+                                               << "tjfkfx"
+                                               << "王五" << w("Edit5=王五");
+        QTest::newRow("employee into receipt") << "TFyg2"
+                                               << "tjskfx"
+                                               << "王五" << w("Edit5=王五");
+        QTest::newRow("employee into income/expense") << "TFyg2"
+                                                      << "tjszfx"
+                                                      << "王五" << w("Edit1=王五");
         QTest::newRow("gift into redemption")
-            << "TFzp2" << "tjdui" << "G02" << w("Edit4=G02;Edit5=水杯;Edit6=个;Edit7=50.00");
+            << "TFzp2"
+            << "tjdui"
+            << "G02" << w("Edit4=G02;Edit5=水杯;Edit6=个;Edit7=50.00");
         // Codes of other pickers, or none at all, copy nothing.
-        QTest::newRow("product picker, sales entry code") << "TFsp2" << "tjxs" << "6901" << QStringList();
-        QTest::newRow("member picker, purchase code") << "TFkh2" << "tjcg" << "1001" << QStringList();
-        QTest::newRow("supplier picker, no code") << "TFghs2" << "" << "甲厂" << QStringList();
-        QTest::newRow("employee picker, unknown code") << "TFyg2" << "xgkc2" << "王五" << QStringList();
-        QTest::newRow("gift picker, purchase code") << "TFzp2" << "tjcg" << "G01" << QStringList();
+        QTest::newRow("product picker, sales entry code") << "TFsp2"
+                                                          << "tjxs"
+                                                          << "6901" << QStringList();
+        QTest::newRow("member picker, purchase code") << "TFkh2"
+                                                      << "tjcg"
+                                                      << "1001" << QStringList();
+        QTest::newRow("supplier picker, no code") << "TFghs2"
+                                                  << ""
+                                                  << "甲厂" << QStringList();
+        QTest::newRow("employee picker, unknown code") << "TFyg2"
+                                                       << "xgkc2"
+                                                       << "王五" << QStringList();
+        QTest::newRow("gift picker, purchase code") << "TFzp2"
+                                                    << "tjcg"
+                                                    << "G01" << QStringList();
     }
     void chooseFillsTheCallersBoxes() {
         QFETCH(QString, form);
@@ -333,13 +424,16 @@ private Q_SLOTS:
         TestDatabase t;
         fillShop(t.db());
         QStringList got;
-        TFkh2 kh(t.dm(), QStringLiteral("tjxs"), nullptr, [&](const MemberChoice& c) { got << c.bm; });
+        TFkh2 kh(t.dm(), QStringLiteral("tjxs"), nullptr,
+                 [&](const MemberChoice& c) { got << c.bm; });
         showOn(kh, QStringLiteral("bm"), QStringLiteral("2001"));
         kh.choose();
-        TFghs2 ghs(t.dm(), QStringLiteral("tjyffx"), nullptr, [&](const SupplierChoice& c) { got << c.mc; });
+        TFghs2 ghs(t.dm(), QStringLiteral("tjyffx"), nullptr,
+                   [&](const SupplierChoice& c) { got << c.mc; });
         showOn(ghs, QStringLiteral("mc"), QStringLiteral("乙厂"));
         ghs.choose();
-        TFyg2 yg(t.dm(), QStringLiteral("tjszfx"), nullptr, [&](const EmployeeChoice& c) { got << c.xm; });
+        TFyg2 yg(t.dm(), QStringLiteral("tjszfx"), nullptr,
+                 [&](const EmployeeChoice& c) { got << c.xm; });
         showOn(yg, QStringLiteral("xm"), QStringLiteral("赵六"));
         yg.choose();
         TFzp2 zp(t.dm(), QStringLiteral("tjdui"), nullptr, [&](const GiftChoice& c) {
@@ -354,12 +448,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("form");
         QTest::addColumn<QString>("search");
         QTest::addColumn<QString>("message");
-        QTest::newRow("products") << "TFsp2" << "none" << "没有商品可选择！";
-        QTest::newRow("members") << "TFkh2" << "none" << "没有会员可选择！";
-        QTest::newRow("suppliers") << "TFghs2" << "none" << "没有厂商可选择！";
-        QTest::newRow("employees") << "TFyg2" << "none" << "没有员工可选择！";
-        QTest::newRow("gifts") << "TFzp2" << "none" << "没有增品可选择！";
-        QTest::newRow("empty table") << "TFyg2" << "" << "没有员工可选择！";
+        QTest::newRow("products") << "TFsp2"
+                                  << "none"
+                                  << "没有商品可选择！";
+        QTest::newRow("members") << "TFkh2"
+                                 << "none"
+                                 << "没有会员可选择！";
+        QTest::newRow("suppliers") << "TFghs2"
+                                   << "none"
+                                   << "没有厂商可选择！";
+        QTest::newRow("employees") << "TFyg2"
+                                   << "none"
+                                   << "没有员工可选择！";
+        QTest::newRow("gifts") << "TFzp2"
+                               << "none"
+                               << "没有增品可选择！";
+        QTest::newRow("empty table") << "TFyg2"
+                                     << ""
+                                     << "没有员工可选择！";
     }
     void chooseOnAnEmptyListWarnsAndStaysOpen() {
         QFETCH(QString, form);
@@ -437,13 +543,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("choose");
         QTest::addColumn<QString>("after");
-        QTest::newRow("products for a purchase, chosen") << "TFsp2" << "tjcg" << "sao" << true << "sao";
-        QTest::newRow("products for a purchase, closed") << "TFsp2" << "tjcg" << "sao" << false << "sao";
-        QTest::newRow("products for unit conversion") << "TFsp2" << "xgkc2" << "sao" << false << "sao";
-        QTest::newRow("products for stock-in keep it") << "TFsp2" << "tjrk" << "sao" << true << "xuan";
-        QTest::newRow("gifts for a redemption") << "TFzp2" << "tjdui" << "SAO" << true << "sao";
-        QTest::newRow("members for a redemption keep it") << "TFkh2" << "tjdui" << "SAO" << true << "xuan";
-        QTest::newRow("unknown code keeps it") << "TFsp2" << "tjxs" << "sao" << true << "xuan";
+        QTest::newRow("products for a purchase, chosen") << "TFsp2"
+                                                         << "tjcg"
+                                                         << "sao" << true << "sao";
+        QTest::newRow("products for a purchase, closed") << "TFsp2"
+                                                         << "tjcg"
+                                                         << "sao" << false << "sao";
+        QTest::newRow("products for unit conversion") << "TFsp2"
+                                                      << "xgkc2"
+                                                      << "sao" << false << "sao";
+        QTest::newRow("products for stock-in keep it") << "TFsp2"
+                                                       << "tjrk"
+                                                       << "sao" << true << "xuan";
+        QTest::newRow("gifts for a redemption") << "TFzp2"
+                                                << "tjdui"
+                                                << "SAO" << true << "sao";
+        QTest::newRow("members for a redemption keep it") << "TFkh2"
+                                                          << "tjdui"
+                                                          << "SAO" << true << "xuan";
+        QTest::newRow("unknown code keeps it") << "TFsp2"
+                                               << "tjxs"
+                                               << "sao" << true << "xuan";
     }
     void closingResetsTheCallersLookupSwitch() {
         QFETCH(QString, form);
@@ -531,10 +651,12 @@ private Q_SLOTS:
         TestDatabase t;
         MessageRecorder messages;
         fillShop(t.db());
-        t.db().exec(QStringLiteral("update kh set csrq=?"),
-                    {QStringLiteral("1980") + Clock::today().addDays(2).toString(QStringLiteral("MMdd"))});
+        t.db().exec(
+            QStringLiteral("update kh set csrq=?"),
+            {QStringLiteral("1980") + Clock::today().addDays(2).toString(QStringLiteral("MMdd"))});
         const auto red = [](const DatasetView& grid, const char* field, const char* key) {
-            const int row = grid.dataset()->find(QString::fromLatin1(field), QString::fromLatin1(key));
+            const int row =
+                grid.dataset()->find(QString::fromLatin1(field), QString::fromLatin1(key));
             return row >= 0 && grid.rowColors(row).text == QColor(Qt::red);
         };
         {
@@ -584,7 +706,8 @@ private Q_SLOTS:
         picker.addButton()->click();
         QCOMPARE(opened, 1);
         // The new row is in the picker's list and current: choosing takes it at once.
-        QCOMPARE(column(picker.dataset(), QStringLiteral("xm")), (QStringList{"王五", "赵六", "孙七"}));
+        QCOMPARE(column(picker.dataset(), QStringLiteral("xm")),
+                 (QStringList{"王五", "赵六", "孙七"}));
         picker.chooseButton()->click();
         QCOMPARE(caller.writes, QStringList{"Edit2=孙七"});
     }

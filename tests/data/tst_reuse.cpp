@@ -46,7 +46,8 @@ private Q_SLOTS:
         TestDatabase t;
         Database& db = t.db();
         Dataset& ds = *t.dm().AQlb1;
-        const SqlText all = SqlText(QStringLiteral("SELECT * FROM lb")).add(QStringLiteral("order by id"));
+        const SqlText all =
+            SqlText(QStringLiteral("SELECT * FROM lb")).add(QStringLiteral("order by id"));
         ds.open(all);
         QCOMPARE(ds.count(), 2);
         db.close();
@@ -79,7 +80,8 @@ private Q_SLOTS:
         TestDatabase t;
         addCategories(t.db(), 3000);
         Dataset& ds = *t.dm().AQlb1;
-        const SqlText all = SqlText(QStringLiteral("SELECT * FROM lb")).add(QStringLiteral("order by id"));
+        const SqlText all =
+            SqlText(QStringLiteral("SELECT * FROM lb")).add(QStringLiteral("order by id"));
         ds.open(all);
         QCOMPARE(ds.count(), 3002);
         const size_t full = ds.memoryUsage();

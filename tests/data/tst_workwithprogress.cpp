@@ -48,12 +48,12 @@ private Q_SLOTS:
         int result = 0;
         bool dialogSeen = false;
         const auto watch = whenDialogShows([&](QDialog*) { dialogSeen = true; });
-        const WorkOutcome outcome = runWithProgress(nullptr, QStringLiteral("导入"), QStringLiteral("已读取 %1 行"),
-                                                    [&](WorkProgress& p) {
-                                                        ranOn = QThread::currentThread();
-                                                        p.setDone(5);
-                                                        result = 42;
-                                                    });
+        const WorkOutcome outcome = runWithProgress(
+            nullptr, QStringLiteral("导入"), QStringLiteral("已读取 %1 行"), [&](WorkProgress& p) {
+                ranOn = QThread::currentThread();
+                p.setDone(5);
+                result = 42;
+            });
         QCOMPARE(outcome, WorkOutcome::Finished);
         QCOMPARE(result, 42);
         QVERIFY(ranOn && ranOn != QThread::currentThread());
@@ -86,33 +86,37 @@ private Q_SLOTS:
             // The work is still winding down: the dialog stays and takes no second 取消.
             openWhileStopping = d->isVisible() && !cancel->isEnabled() && !workEnded;
         });
-        const WorkOutcome outcome = runWithProgress(nullptr, QStringLiteral("导入"), QStringLiteral("已读取 %1 行"),
-                                                    [&](WorkProgress& p) {
-                                                        qint64 rows = 0;
-                                                        for (int i = 0; i < 2000 && !p.cancelled(); ++i) {
-                                                            p.setDone(rows += 250);
-                                                            std::this_thread::sleep_for(5ms);
-                                                        }
-                                                        std::this_thread::sleep_for(200ms);
-                                                        workEnded = true;
-                                                    });
+        const WorkOutcome outcome = runWithProgress(
+            nullptr, QStringLiteral("导入"), QStringLiteral("已读取 %1 行"), [&](WorkProgress& p) {
+                qint64 rows = 0;
+                for (int i = 0; i < 2000 && !p.cancelled(); ++i) {
+                    p.setDone(rows += 250);
+                    std::this_thread::sleep_for(5ms);
+                }
+                std::this_thread::sleep_for(200ms);
+                workEnded = true;
+            });
         QCOMPARE(outcome, WorkOutcome::Cancelled);
         QVERIFY(workEnded);
         QVERIFY(openWhileStopping);
-        QVERIFY2(shown.startsWith(QStringLiteral("已读取 ")) && shown.endsWith(QStringLiteral(" 行")) &&
+        QVERIFY2(shown.startsWith(QStringLiteral("已读取 ")) &&
+                     shown.endsWith(QStringLiteral(" 行")) &&
                      shown.mid(4, shown.size() - 6).toLongLong() > 0,
                  qPrintable(shown));
         QVERIFY(!visibleProgressDialog());
     }
 
     void cancelledByThrowing() {
-        const auto watch = whenDialogShows([](QDialog* d) { d->findChild<QPushButton*>(QStringLiteral("CancelButton"))->click(); });
-        const WorkOutcome outcome = runWithProgress(nullptr, QStringLiteral("导入"), QStringLiteral("请稍候"), [](WorkProgress& p) {
-            for (int i = 0; i < 2000; ++i) {
-                p.throwIfCancelled();
-                std::this_thread::sleep_for(5ms);
-            }
+        const auto watch = whenDialogShows([](QDialog* d) {
+            d->findChild<QPushButton*>(QStringLiteral("CancelButton"))->click();
         });
+        const WorkOutcome outcome = runWithProgress(nullptr, QStringLiteral("导入"),
+                                                    QStringLiteral("请稍候"), [](WorkProgress& p) {
+                                                        for (int i = 0; i < 2000; ++i) {
+                                                            p.throwIfCancelled();
+                                                            std::this_thread::sleep_for(5ms);
+                                                        }
+                                                    });
         QCOMPARE(outcome, WorkOutcome::Cancelled);
     }
 
@@ -126,10 +130,11 @@ private Q_SLOTS:
         QFETCH(int, afterMs);
         QString caught;
         try {
-            runWithProgress(nullptr, QStringLiteral("导入"), QStringLiteral("已读取 %1 行"), [afterMs](WorkProgress&) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
-                throw std::invalid_argument("第3行有误");
-            });
+            runWithProgress(nullptr, QStringLiteral("导入"), QStringLiteral("已读取 %1 行"),
+                            [afterMs](WorkProgress&) {
+                                std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+                                throw std::invalid_argument("第3行有误");
+                            });
         } catch (const std::invalid_argument& e) {
             caught = QString::fromUtf8(e.what());
         }

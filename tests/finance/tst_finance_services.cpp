@@ -17,7 +17,9 @@ namespace {
 const QString Today = QStringLiteral("2010-05-04");
 const QDate TodayDate(2010, 5, 4);
 
-Dataset& ledgerOf(TDM1& dm, Side side) { return side == Side::Suppliers ? *dm.AQyffx1 : *dm.AQysfx1; }
+Dataset& ledgerOf(TDM1& dm, Side side) {
+    return side == Side::Suppliers ? *dm.AQyffx1 : *dm.AQysfx1;
+}
 Dataset& settlementsOf(TDM1& dm, Side side) {
     return side == Side::Suppliers ? *dm.AQfkfx1 : *dm.AQskfx1;
 }
@@ -58,18 +60,18 @@ void pay(TDM1& dm, Side side, const QString& dh, const QString& amount) {
     Dataset& s = settlementsOf(dm, side);
     if (!s.isOpen())
         s.open(todaysSettlements(side));
-    const Outcome r = saveSettlement(s, ledgerOf(dm, side), side, EntryMode::Add,
-                                     settlement(side, dh, amount));
+    const Outcome r =
+        saveSettlement(s, ledgerOf(dm, side), side, EntryMode::Add, settlement(side, dh, amount));
     QVERIFY2(!r, r ? qPrintable(r->text) : "");
 }
 
 // The ledger row of the bill as "qk|kdrq|rq|party|jsr|bz", or "" when there is none.
 QString ledgerRow(Database& db, Side side, const QString& dh) {
-    const QString party = side == Side::Suppliers ? QStringLiteral("ghs")
-                                                  : QStringLiteral("hybm||'/'||hymc");
-    const auto rows = db.rows(
-        QStringLiteral("select qk,kdrq,rq,%1,jsr,bz from %2 where dh=?").arg(party, info(side).ledger),
-        {dh});
+    const QString party =
+        side == Side::Suppliers ? QStringLiteral("ghs") : QStringLiteral("hybm||'/'||hymc");
+    const auto rows = db.rows(QStringLiteral("select qk,kdrq,rq,%1,jsr,bz from %2 where dh=?")
+                                  .arg(party, info(side).ledger),
+                              {dh});
     if (rows.isEmpty())
         return {};
     const QVariantList& r = rows.first();
@@ -118,17 +120,28 @@ void TestFinanceServices::amountsAsTyped_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expected"); // "none": not an amount
 
-    QTest::newRow("two decimals kept") << "12.34" << "12.34";
-    QTest::newRow("third decimal rounds half away from zero") << "12.345" << "12.35";
-    QTest::newRow("negative half") << "-12.345" << "-12.35";
-    QTest::newRow("below half") << "0.124" << "0.12";
-    QTest::newRow("lone minus is zero") << "-" << "0";
-    QTest::newRow("empty is zero") << "" << "0";
-    QTest::newRow("blanks around") << " 7.5 " << "7.5";
-    QTest::newRow("lone point") << "." << "none";
-    QTest::newRow("minus after digits") << "5-" << "none";
-    QTest::newRow("letters") << "1e3" << "none";
-    QTest::newRow("out of range") << "99999999999999999999" << "none";
+    QTest::newRow("two decimals kept") << "12.34"
+                                       << "12.34";
+    QTest::newRow("third decimal rounds half away from zero") << "12.345"
+                                                              << "12.35";
+    QTest::newRow("negative half") << "-12.345"
+                                   << "-12.35";
+    QTest::newRow("below half") << "0.124"
+                                << "0.12";
+    QTest::newRow("lone minus is zero") << "-"
+                                        << "0";
+    QTest::newRow("empty is zero") << ""
+                                   << "0";
+    QTest::newRow("blanks around") << " 7.5 "
+                                   << "7.5";
+    QTest::newRow("lone point") << "."
+                                << "none";
+    QTest::newRow("minus after digits") << "5-"
+                                        << "none";
+    QTest::newRow("letters") << "1e3"
+                             << "none";
+    QTest::newRow("out of range") << "99999999999999999999"
+                                  << "none";
 }
 
 void TestFinanceServices::amountsAsTyped() {
@@ -144,8 +157,8 @@ void TestFinanceServices::numbering_data() {
     QTest::addColumn<QString>("expected");     // empty: refused
 
     QTest::newRow("first of the day") << Side::Suppliers << QStringList{} << "YF201005040001";
-    QTest::newRow("tenth") << Side::Suppliers
-                           << QStringList{"yffx:YF201005040009:2010-05-04"} << "YF201005040010";
+    QTest::newRow("tenth") << Side::Suppliers << QStringList{"yffx:YF201005040009:2010-05-04"}
+                           << "YF201005040010";
     QTest::newRow("yesterday's numbers do not count")
         << Side::Suppliers << QStringList{"yffx:YF201005030042:2010-05-03"} << "YF201005040001";
     QTest::newRow("re-created row without creation date keeps its number taken")
@@ -186,20 +199,62 @@ void TestFinanceServices::ledgerEntryRefusals_data() {
 
     const Side S = Side::Suppliers;
     const Side M = Side::Members;
-    QTest::newRow("no supplier") << S << "party" << "10" << "厂商不可为空！" << "ghs";
-    QTest::newRow("blank supplier") << S << "blank" << "10" << "厂商不可为空！" << "ghs";
-    QTest::newRow("zero") << S << "" << "0" << "应付金额不可为零！" << "qk";
-    QTest::newRow("lone minus") << S << "" << "-" << "应付金额不可为零！" << "qk";
-    QTest::newRow("empty amount") << S << "" << "" << "应付金额不可为零！" << "qk";
-    QTest::newRow("rounds to zero") << S << "" << "0.004" << "应付金额不可为零！" << "qk";
-    QTest::newRow("not a number") << S << "" << "." << "应付金额不可为零！" << "qk";
-    QTest::newRow("too large") << S << "" << "99999999999999999999" << "应付金额不可为零！" << "qk";
-    QTest::newRow("amount before employee") << S << "jsr" << "0" << "应付金额不可为零！" << "qk";
-    QTest::newRow("no employee") << S << "jsr" << "10" << "经办人不可为空！" << "jsr";
-    QTest::newRow("no card") << M << "party" << "10" << "会员卡号不可为空！" << "hybm";
-    QTest::newRow("card without member") << M << "name" << "10" << "会员姓名不可为空！" << "hymc";
-    QTest::newRow("receivable zero") << M << "" << "-" << "应收金额不可为零！" << "qk";
-    QTest::newRow("receivable employee") << M << "jsr" << "5" << "经办人不可为空！" << "jsr";
+    QTest::newRow("no supplier") << S << "party"
+                                 << "10"
+                                 << "厂商不可为空！"
+                                 << "ghs";
+    QTest::newRow("blank supplier") << S << "blank"
+                                    << "10"
+                                    << "厂商不可为空！"
+                                    << "ghs";
+    QTest::newRow("zero") << S << ""
+                          << "0"
+                          << "应付金额不可为零！"
+                          << "qk";
+    QTest::newRow("lone minus") << S << ""
+                                << "-"
+                                << "应付金额不可为零！"
+                                << "qk";
+    QTest::newRow("empty amount") << S << ""
+                                  << ""
+                                  << "应付金额不可为零！"
+                                  << "qk";
+    QTest::newRow("rounds to zero") << S << ""
+                                    << "0.004"
+                                    << "应付金额不可为零！"
+                                    << "qk";
+    QTest::newRow("not a number") << S << ""
+                                  << "."
+                                  << "应付金额不可为零！"
+                                  << "qk";
+    QTest::newRow("too large") << S << ""
+                               << "99999999999999999999"
+                               << "应付金额不可为零！"
+                               << "qk";
+    QTest::newRow("amount before employee") << S << "jsr"
+                                            << "0"
+                                            << "应付金额不可为零！"
+                                            << "qk";
+    QTest::newRow("no employee") << S << "jsr"
+                                 << "10"
+                                 << "经办人不可为空！"
+                                 << "jsr";
+    QTest::newRow("no card") << M << "party"
+                             << "10"
+                             << "会员卡号不可为空！"
+                             << "hybm";
+    QTest::newRow("card without member") << M << "name"
+                                         << "10"
+                                         << "会员姓名不可为空！"
+                                         << "hymc";
+    QTest::newRow("receivable zero") << M << ""
+                                     << "-"
+                                     << "应收金额不可为零！"
+                                     << "qk";
+    QTest::newRow("receivable employee") << M << "jsr"
+                                         << "5"
+                                         << "经办人不可为空！"
+                                         << "jsr";
 }
 
 void TestFinanceServices::ledgerEntryRefusals() {
@@ -235,9 +290,11 @@ void TestFinanceServices::ledgerRowsAreStoredAsEntered() {
     // Created today, dated yesterday.
     QCOMPARE(ledgerRow(t.db(), Side::Suppliers, QStringLiteral("YF201005040001")),
              QStringLiteral("12.35|2010-05-04|2010-05-03|东方纸业|李会计|三月货款"));
-    QCOMPARE(ledgerRow(t.db(), Side::Suppliers, QStringLiteral("YF201005040002")).section(u'|', 0, 0),
-             QStringLiteral("-50"));
-    QCOMPARE(nextNumber(t.db(), Side::Suppliers).value_or(QString()), QStringLiteral("YF201005040003"));
+    QCOMPARE(
+        ledgerRow(t.db(), Side::Suppliers, QStringLiteral("YF201005040002")).section(u'|', 0, 0),
+        QStringLiteral("-50"));
+    QCOMPARE(nextNumber(t.db(), Side::Suppliers).value_or(QString()),
+             QStringLiteral("YF201005040003"));
 
     // 修改 rewrites everything but number and creation date.
     Dataset& ledger = *t.dm().AQyffx1;
@@ -270,20 +327,38 @@ void TestFinanceServices::settlementArithmetic_data() {
     const Side S = Side::Suppliers;
     const Side M = Side::Members;
     // Reversing a removed row re-creates it from the payment: its date, no creation date.
-    QTest::newRow("pay exactly: removed, re-created")
-        << S << "100" << "100" << "" << "100||2010-05-04|东方纸业|张出纳|现金";
+    QTest::newRow("pay exactly: removed, re-created") << S << "100"
+                                                      << "100"
+                                                      << ""
+                                                      << "100||2010-05-04|东方纸业|张出纳|现金";
     QTest::newRow("pay 120 of 100: -20, back to 100")
-        << S << "100" << "120" << "-20" << "100|2010-05-04|2010-05-03|东方纸业|李会计|三月货款";
-    QTest::newRow("part payment")
-        << S << "100" << "30.5" << "69.5" << "100|2010-05-04|2010-05-03|东方纸业|李会计|三月货款";
+        << S << "100"
+        << "120"
+        << "-20"
+        << "100|2010-05-04|2010-05-03|东方纸业|李会计|三月货款";
+    QTest::newRow("part payment") << S << "100"
+                                  << "30.5"
+                                  << "69.5"
+                                  << "100|2010-05-04|2010-05-03|东方纸业|李会计|三月货款";
     QTest::newRow("refund from the supplier raises the debt")
-        << S << "100" << "-20" << "120" << "100|2010-05-04|2010-05-03|东方纸业|李会计|三月货款";
-    QTest::newRow("refund settles a negative debt")
-        << S << "-50" << "-50" << "" << "-50||2010-05-04|东方纸业|张出纳|现金";
+        << S << "100"
+        << "-20"
+        << "120"
+        << "100|2010-05-04|2010-05-03|东方纸业|李会计|三月货款";
+    QTest::newRow("refund settles a negative debt") << S << "-50"
+                                                    << "-50"
+                                                    << ""
+                                                    << "-50||2010-05-04|东方纸业|张出纳|现金";
     QTest::newRow("receipt exactly: removed, re-created")
-        << M << "30" << "30" << "" << "30||2010-05-04|1001/王小明|张出纳|现金";
+        << M << "30"
+        << "30"
+        << ""
+        << "30||2010-05-04|1001/王小明|张出纳|现金";
     QTest::newRow("receipt over: negative")
-        << M << "30" << "45.25" << "-15.25" << "30|2010-05-04|2010-05-03|1001/王小明|李会计|三月货款";
+        << M << "30"
+        << "45.25"
+        << "-15.25"
+        << "30|2010-05-04|2010-05-03|1001/王小明|李会计|三月货款";
 }
 
 void TestFinanceServices::settlementArithmetic() {
@@ -310,8 +385,9 @@ void TestFinanceServices::settlementArithmetic() {
     QCOMPARE(ledgerRow(db, side, dh), afterReversing);
     QCOMPARE(count(db, info(side).ledger), 1);
     QCOMPARE(s.text(QStringLiteral("shbj")), unaudited());
-    QCOMPARE(db.scalar(QStringLiteral("select shbj from %1").arg(info(side).settlements)).toString(),
-             unaudited());
+    QCOMPARE(
+        db.scalar(QStringLiteral("select shbj from %1").arg(info(side).settlements)).toString(),
+        unaudited());
 }
 
 void TestFinanceServices::settlementRefusals_data() {
@@ -322,16 +398,36 @@ void TestFinanceServices::settlementRefusals_data() {
 
     const Side S = Side::Suppliers;
     const Side M = Side::Members;
-    QTest::newRow("no bill") << S << "nobill" << "帐单不可为空！" << "ghs";
-    QTest::newRow("bill paid off") << S << "paidoff" << "应付款为零，无须支付！" << "qk";
-    QTest::newRow("unknown bill") << S << "unknown" << "应付款为零，无须支付！" << "qk";
-    QTest::newRow("zero payment") << S << "zero" << "本次付款不可为零！" << "je";
-    QTest::newRow("lone minus") << S << "minus" << "本次付款不可为零！" << "je";
-    QTest::newRow("result out of range") << S << "huge" << "本次付款不可为零！" << "je";
-    QTest::newRow("no employee") << S << "nojsr" << "经办人不可为空！" << "jsr";
-    QTest::newRow("receipt without bill") << M << "nobill" << "帐单不可为空！" << "hybm";
-    QTest::newRow("receivable paid off") << M << "paidoff" << "应收款为零，无须支付！" << "qk";
-    QTest::newRow("zero receipt") << M << "zero" << "本次收款不可为零！" << "je";
+    QTest::newRow("no bill") << S << "nobill"
+                             << "帐单不可为空！"
+                             << "ghs";
+    QTest::newRow("bill paid off") << S << "paidoff"
+                                   << "应付款为零，无须支付！"
+                                   << "qk";
+    QTest::newRow("unknown bill") << S << "unknown"
+                                  << "应付款为零，无须支付！"
+                                  << "qk";
+    QTest::newRow("zero payment") << S << "zero"
+                                  << "本次付款不可为零！"
+                                  << "je";
+    QTest::newRow("lone minus") << S << "minus"
+                                << "本次付款不可为零！"
+                                << "je";
+    QTest::newRow("result out of range") << S << "huge"
+                                         << "本次付款不可为零！"
+                                         << "je";
+    QTest::newRow("no employee") << S << "nojsr"
+                                 << "经办人不可为空！"
+                                 << "jsr";
+    QTest::newRow("receipt without bill") << M << "nobill"
+                                          << "帐单不可为空！"
+                                          << "hybm";
+    QTest::newRow("receivable paid off") << M << "paidoff"
+                                         << "应收款为零，无须支付！"
+                                         << "qk";
+    QTest::newRow("zero receipt") << M << "zero"
+                                  << "本次收款不可为零！"
+                                  << "je";
 }
 
 void TestFinanceServices::settlementRefusals() {
@@ -442,13 +538,17 @@ void TestFinanceServices::failureMidCommandWritesNothing_data() {
     // Each trigger lets the first write of the command through and fails the ledger step (or,
     // for 反审, the settlement step after the ledger was written).
     QTest::newRow("payment: ledger update fails")
-        << "pay 40" << "before update on yffx begin select raise(abort,'磁盘已满'); end";
+        << "pay 40"
+        << "before update on yffx begin select raise(abort,'磁盘已满'); end";
     QTest::newRow("payment: ledger removal fails")
-        << "pay 100" << "before delete on yffx begin select raise(abort,'磁盘已满'); end";
+        << "pay 100"
+        << "before delete on yffx begin select raise(abort,'磁盘已满'); end";
     QTest::newRow("reverse: flag update fails after the ledger")
-        << "reverse" << "before update on fkfx begin select raise(abort,'磁盘已满'); end";
+        << "reverse"
+        << "before update on fkfx begin select raise(abort,'磁盘已满'); end";
     QTest::newRow("reverse of a removed row: flag update fails")
-        << "reverse removed" << "before update on fkfx begin select raise(abort,'磁盘已满'); end";
+        << "reverse removed"
+        << "before update on fkfx begin select raise(abort,'磁盘已满'); end";
 }
 
 void TestFinanceServices::failureMidCommandWritesNothing() {
@@ -496,7 +596,8 @@ void TestFinanceServices::checkoutReceivablePaidThroughTheBillSearch() {
                                "values(?,?,?,?,?,?,?,?)"),
                 {QStringLiteral("XS201005030007"), QStringLiteral("2010-05-03"),
                  QStringLiteral("2010-05-03"), QStringLiteral("1001"), QStringLiteral("王小明"),
-                 QVariant::fromValue(Money(30)), QStringLiteral("小刘"), QStringLiteral("XS201005030007")});
+                 QVariant::fromValue(Money(30)), QStringLiteral("小刘"),
+                 QStringLiteral("XS201005030007")});
     addDebt(t.dm(), Side::Members, QStringLiteral("YS201005040001"), QStringLiteral("8"));
 
     Dataset& ledger = *t.dm().AQysfx1;
@@ -567,8 +668,9 @@ void TestFinanceServices::typedTextIsBoundInSearches() {
         in.from = QDate(2010, 4, 15);
         in.to = QDate(2010, 5, 4);
         ListQuery::appendConditions(q, settlementQuery(Side::Members), in);
-        return t.db().scalar(q.withSelect(QStringLiteral("SELECT count(*) FROM skfx")).text(),
-                             q.binds()).toInt();
+        return t.db()
+            .scalar(q.withSelect(QStringLiteral("SELECT count(*) FROM skfx")).text(), q.binds())
+            .toInt();
     };
     QCOMPARE(settlements({"", "", "全部"}, false), 4);
     QCOMPARE(settlements({"8808", "", "全部"}, false), 2);
@@ -582,8 +684,12 @@ void TestFinanceServices::incomeAndExpense() {
     TestDatabase t;
     Dataset& szfx = *t.dm().AQszfx1;
     szfx.open(todaysIncome());
-    IncomeEntry e{TodayDate, QStringLiteral("李会计"), QStringLiteral(" 支出 "),
-                  QStringLiteral("房租"), QStringLiteral("120"), {}};
+    IncomeEntry e{TodayDate,
+                  QStringLiteral("李会计"),
+                  QStringLiteral(" 支出 "),
+                  QStringLiteral("房租"),
+                  QStringLiteral("120"),
+                  {}};
     QVERIFY(!addIncomeRow(szfx, e));
     e.lb = income();
     e.xm = QStringLiteral("废品");
@@ -595,9 +701,10 @@ void TestFinanceServices::incomeAndExpense() {
     QCOMPARE(szfx.text(QStringLiteral("lb")), expense());
     QCOMPARE(szfx.money(QStringLiteral("se")), Money());
     QCOMPARE(szfx.money(QStringLiteral("ze")), Money(120));
-    const QList<Money> totals =
-        t.db().sums(todaysIncome().withSelect(QStringLiteral("SELECT sum(se),sum(ze),sum(se-ze) FROM szfx")));
-    QCOMPARE(totals, (QList<Money>{Money::fromString(u"35.51"), Money(120), Money::fromString(u"-84.49")}));
+    const QList<Money> totals = t.db().sums(
+        todaysIncome().withSelect(QStringLiteral("SELECT sum(se),sum(ze),sum(se-ze) FROM szfx")));
+    QCOMPARE(totals,
+             (QList<Money>{Money::fromString(u"35.51"), Money(120), Money::fromString(u"-84.49")}));
 
     // Changing the category moves the amount to the other column.
     IncomeEntry changed = incomeEntryFromCurrentRow(szfx);
@@ -616,14 +723,48 @@ void TestFinanceServices::incomeRefusals_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("field");
 
-    QTest::newRow("employee first") << "" << "" << "" << "0" << "经办人不可为空！" << "jsr";
-    QTest::newRow("category") << "李" << " " << "" << "0" << "类别不可为空！" << "lb";
-    QTest::newRow("unknown category has no column") << "李" << "其他" << "水费" << "5"
-                                                     << "类别只能是收入或支出！" << "lb";
-    QTest::newRow("item") << "李" << "支出" << "" << "0" << "项目不可为空！" << "xm";
-    QTest::newRow("zero") << "李" << "支出" << "水费" << "0.001" << "金额不可为零！" << "je";
-    QTest::newRow("not a number") << "李" << "收入" << "水费" << "." << "金额不可为零！" << "je";
-    QTest::newRow("negative") << "李" << "收入" << "水费" << "-5" << "金额不可为零！" << "je";
+    QTest::newRow("employee first") << ""
+                                    << ""
+                                    << ""
+                                    << "0"
+                                    << "经办人不可为空！"
+                                    << "jsr";
+    QTest::newRow("category") << "李"
+                              << " "
+                              << ""
+                              << "0"
+                              << "类别不可为空！"
+                              << "lb";
+    QTest::newRow("unknown category has no column") << "李"
+                                                    << "其他"
+                                                    << "水费"
+                                                    << "5"
+                                                    << "类别只能是收入或支出！"
+                                                    << "lb";
+    QTest::newRow("item") << "李"
+                          << "支出"
+                          << ""
+                          << "0"
+                          << "项目不可为空！"
+                          << "xm";
+    QTest::newRow("zero") << "李"
+                          << "支出"
+                          << "水费"
+                          << "0.001"
+                          << "金额不可为零！"
+                          << "je";
+    QTest::newRow("not a number") << "李"
+                                  << "收入"
+                                  << "水费"
+                                  << "."
+                                  << "金额不可为零！"
+                                  << "je";
+    QTest::newRow("negative") << "李"
+                              << "收入"
+                              << "水费"
+                              << "-5"
+                              << "金额不可为零！"
+                              << "je";
 }
 
 void TestFinanceServices::incomeRefusals() {

@@ -4,7 +4,6 @@
 #include "data/ui/DatasetView.h"
 #include "data/ui/DialogRunner.h"
 #include "data/ui/NumberBox.h"
-#include "lists/ui/QueryDialog.h"
 #include "finance/ui/BillPicker.h"
 #include "finance/ui/FinanceUi.h"
 #include "finance/ui/LedgerEntryDialog.h"
@@ -16,6 +15,7 @@
 #include "finance/ui/TFtjszfx1.h"
 #include "finance/ui/TFyffx1.h"
 #include "finance/ui/TFysfx1.h"
+#include "lists/ui/QueryDialog.h"
 #include "support/MessageRecorder.h"
 #include "support/TestDatabase.h"
 
@@ -64,8 +64,9 @@ void seedPayables(Database& db) {
 void seedBills(Database& db) {
     seedPayables(db);
     exec(db, QStringLiteral("insert into kh (bm,mc) values('8808','王小明')"));
-    exec(db, QStringLiteral("insert into ysfx (dh,kdrq,rq,hybm,hymc,qk,jsr) values"
-                            "('YS201005040001','2010-05-04','2010-05-04','8808','王小明',700000,'小刘')"));
+    exec(db, QStringLiteral(
+                 "insert into ysfx (dh,kdrq,rq,hybm,hymc,qk,jsr) values"
+                 "('YS201005040001','2010-05-04','2010-05-04','8808','王小明',700000,'小刘')"));
 }
 
 std::unique_ptr<RecordListWindow> financeList(const QString& name, TDM1& dm) {
@@ -125,7 +126,8 @@ void TestFinanceWindows::payablesListShowsAllWithRedRefunds() {
     QCOMPARE(w.panelText(w.panelCount() - 1), QStringLiteral("默认显示全部数据"));
     QCOMPARE(textColour(ds, 1), QColor(Qt::red));
     QVERIFY(!ds.data(ds.index(0, 0), Qt::ForegroundRole).isValid());
-    QCOMPARE(box<QLabel>(w, "Legend")->text(), QStringLiteral("应付＜0：采购应退（厂商欠本店的款）"));
+    QCOMPARE(box<QLabel>(w, "Legend")->text(),
+             QStringLiteral("应付＜0：采购应退（厂商欠本店的款）"));
     QCOMPARE(w.grid()->gridColumns().at(3).caption, QStringLiteral("应付金额"));
 
     // 删除 asks, then recomputes the total over the rows still shown.
@@ -164,8 +166,7 @@ void TestFinanceWindows::addingAPayableNumbersAndShowsToday() {
             box(d, "Edit4")->setText(QStringLiteral("首批"));
             // Enter in the remark saves.
             QTest::keyClick(box(d, "Edit4"), Qt::Key_Return);
-            shown << entry.number() << box(d, "Edit1")->text()
-                  << box(d, "Edit3")->text();
+            shown << entry.number() << box(d, "Edit1")->text() << box(d, "Edit3")->text();
             // The second: refused without an amount, then saved as a refund.
             box(d, "Edit1")->setText(QStringLiteral("东方纸业"));
             box(d, "Edit2")->setText(QStringLiteral("-"));
@@ -178,19 +179,20 @@ void TestFinanceWindows::addingAPayableNumbersAndShowsToday() {
         });
         w.runCommand(QStringLiteral("新增"));
     }
-    QCOMPARE(shown, (QStringList{QStringLiteral("新增本店欠款"), QStringLiteral("YF201005040002"),
-                                 QStringLiteral("O'Brien 五金"),
-                                 QStringLiteral("YF201005040003"), QString(),
-                                 QStringLiteral("李会计"), QStringLiteral("应付金额不可为零！"),
-                                 QStringLiteral("0"), QStringLiteral("Edit2")}));
+    QCOMPARE(shown,
+             (QStringList{QStringLiteral("新增本店欠款"), QStringLiteral("YF201005040002"),
+                          QStringLiteral("O'Brien 五金"), QStringLiteral("YF201005040003"),
+                          QString(), QStringLiteral("李会计"), QStringLiteral("应付金额不可为零！"),
+                          QStringLiteral("0"), QStringLiteral("Edit2")}));
     // Today's rows in number order, and their total.
     Dataset& ds = *t.dm().AQyffx1;
     QCOMPARE(ds.count(), 3);
     QCOMPARE(ds.text(0, ds.fieldIndex(QStringLiteral("dh"))), QStringLiteral("YF201005040001"));
     QCOMPARE(ds.text(2, ds.fieldIndex(QStringLiteral("dh"))), QStringLiteral("YF201005040003"));
     QCOMPARE(w.panelText(2), QStringLiteral("22.35"));
-    QCOMPARE(t.db().scalar(QStringLiteral("select qk from yffx where dh='YF201005040002'")).toLongLong(),
-             123500);
+    QCOMPARE(
+        t.db().scalar(QStringLiteral("select qk from yffx where dh='YF201005040002'")).toLongLong(),
+        123500);
 }
 
 void TestFinanceWindows::receivableEntryLooksTheMemberUp() {
@@ -211,8 +213,9 @@ void TestFinanceWindows::receivableEntryLooksTheMemberUp() {
     QCOMPARE(messages.lastText(), QStringLiteral("会员姓名不可为空！"));
     box(d, "Edit1")->setText(QStringLiteral("8808"));
     QVERIFY(d.save());
-    QCOMPARE(t.db().scalar(QStringLiteral("select hymc from ysfx where dh='YS201005040001'")).toString(),
-             QStringLiteral("王小明"));
+    QCOMPARE(
+        t.db().scalar(QStringLiteral("select hymc from ysfx where dh='YS201005040001'")).toString(),
+        QStringLiteral("王小明"));
 }
 
 void TestFinanceWindows::paymentThroughTheBillPicker() {
@@ -257,10 +260,10 @@ void TestFinanceWindows::paymentThroughTheBillPicker() {
         });
         w.runCommand(QStringLiteral("新增"));
     }
-    QCOMPARE(seen, (QStringList{QStringLiteral("新增本店还款"), QStringLiteral("2"), QStringLiteral("欠款"),
-                                QStringLiteral("东方纸业"), QStringLiteral("YF201005040001"),
-                                QStringLiteral("30.00"), QStringLiteral("0"),
-                                QStringLiteral("应付款为零，无须支付！")}));
+    QCOMPARE(seen, (QStringList{QStringLiteral("新增本店还款"), QStringLiteral("2"),
+                                QStringLiteral("欠款"), QStringLiteral("东方纸业"),
+                                QStringLiteral("YF201005040001"), QStringLiteral("30.00"),
+                                QStringLiteral("0"), QStringLiteral("应付款为零，无须支付！")}));
     QCOMPARE(t.db().scalar(QStringLiteral("select count(*) from yffx")).toInt(), 2);
     QCOMPARE(t.dm().AQfkfx1->count(), 1);
     // The payables list's title of the amount is back.
@@ -271,10 +274,13 @@ void TestFinanceWindows::paymentThroughTheBillPicker() {
 
 void TestFinanceWindows::reverseAuditAndModifyFromTheList() {
     TestDatabase t;
-    exec(t.db(), QStringLiteral("insert into ysfx (dh,kdrq,rq,hybm,hymc,qk,jsr) values"
-                                "('XS201005030007','2010-05-03','2010-05-03','8808','王小明',700000,'小刘')"));
-    exec(t.db(), QStringLiteral("insert into skfx (rq,dh,hybm,hymc,je,jsr,bz,shbj) values"
-                                "('2010-05-04','XS201005030002','8808','王小明',300000,'张出纳','x','已审核')"));
+    exec(t.db(), QStringLiteral(
+                     "insert into ysfx (dh,kdrq,rq,hybm,hymc,qk,jsr) values"
+                     "('XS201005030007','2010-05-03','2010-05-03','8808','王小明',700000,'小刘')"));
+    exec(t.db(),
+         QStringLiteral(
+             "insert into skfx (rq,dh,hybm,hymc,je,jsr,bz,shbj) values"
+             "('2010-05-04','XS201005030002','8808','王小明',300000,'张出纳','x','已审核')"));
     TFskfx1 w(t.dm(), session);
     w.show();
     Dataset& ds = *t.dm().AQskfx1;
@@ -289,8 +295,9 @@ void TestFinanceWindows::reverseAuditAndModifyFromTheList() {
     QCOMPARE(ds.text(QStringLiteral("shbj")), QStringLiteral("未审核"));
     QCOMPARE(ds.data(ds.index(0, 0), Qt::BackgroundRole).value<QBrush>().color(),
              QColor(225, 255, 225));
-    QCOMPARE(t.db().scalar(QStringLiteral("select qk from ysfx where dh='XS201005030002'")).toLongLong(),
-             300000);
+    QCOMPARE(
+        t.db().scalar(QStringLiteral("select qk from ysfx where dh='XS201005030002'")).toLongLong(),
+        300000);
     w.runCommand(QStringLiteral("反审"));
     QCOMPARE(messages.lastText(), QStringLiteral("数据已经反审！"));
 
@@ -307,8 +314,9 @@ void TestFinanceWindows::reverseAuditAndModifyFromTheList() {
         w.runCommand(QStringLiteral("修改"));
     }
     QCOMPARE(ds.text(QStringLiteral("shbj")), QStringLiteral("已审核"));
-    QCOMPARE(t.db().scalar(QStringLiteral("select qk from ysfx where dh='XS201005030007'")).toLongLong(),
-             -300000);
+    QCOMPARE(
+        t.db().scalar(QStringLiteral("select qk from ysfx where dh='XS201005030007'")).toLongLong(),
+        -300000);
     QCOMPARE(w.panelText(2), QStringLiteral("100"));
 }
 
@@ -366,7 +374,8 @@ void TestFinanceWindows::incomeListTotalsAndItems() {
         });
         w.runCommand(QStringLiteral("新增"));
     }
-    QCOMPARE(seen, (QStringList{QStringLiteral("支出"), QStringLiteral("房租"), QStringLiteral("收入")}));
+    QCOMPARE(seen,
+             (QStringList{QStringLiteral("支出"), QStringLiteral("房租"), QStringLiteral("收入")}));
     Dataset& ds = *t.dm().AQszfx1;
     QCOMPARE(ds.count(), 2);
     QCOMPARE(textColour(ds, 1), QColor(Qt::red));
@@ -472,7 +481,9 @@ void TestFinanceWindows::totalFollowsEachSaveWhileTheDialogIsOpen() {
 }
 
 // The range of a money value is one text in every amount box; nothing is saved.
-void TestFinanceWindows::amountOutOfRangeIsSaidSo_data() { totalFollowsEachSaveWhileTheDialogIsOpen_data(); }
+void TestFinanceWindows::amountOutOfRangeIsSaidSo_data() {
+    totalFollowsEachSaveWhileTheDialogIsOpen_data();
+}
 
 void TestFinanceWindows::amountOutOfRangeIsSaidSo() {
     QFETCH(QString, list);
@@ -522,9 +533,13 @@ void TestFinanceWindows::billNumbersShowWhole() {
             const int dh = grid->dataset()->fieldIndex(QStringLiteral("dh"));
             QVERIFY(dh >= 0);
             for (const QFont& f : {grid->font(), grid->horizontalHeader()->font()}) {
-                const int text = QFontMetrics(f).horizontalAdvance(QStringLiteral("YS201005040001"));
+                const int text =
+                    QFontMetrics(f).horizontalAdvance(QStringLiteral("YS201005040001"));
                 QVERIFY2(grid->columnWidth(dh) >= text + 6,
-                         qPrintable(QStringLiteral("%1: %2 < %3").arg(list).arg(grid->columnWidth(dh)).arg(text)));
+                         qPrintable(QStringLiteral("%1: %2 < %3")
+                                        .arg(list)
+                                        .arg(grid->columnWidth(dh))
+                                        .arg(text)));
             }
         }
     }

@@ -44,10 +44,11 @@ void twoProducts(Database& db) {
 void twoSales(Database& db) {
     // Different products and salespeople, so each statistics row stays in range.
     for (const char* who : {"1", "2"})
-        db.exec(QStringLiteral("insert into xsfx (dh,rq,txm,ppgg,dw,sl,jg,je,cbje,maoli,hybm,hymc,jsr) "
-                               "values('XS',?,?,'金条','根',?,0,?,?,?,'0','',?)"),
-                {Clock::todayText(), QStringLiteral("P") + QLatin1String(who), one(), huge(),
-                 huge(), huge(), QStringLiteral("员工") + QLatin1String(who)});
+        db.exec(
+            QStringLiteral("insert into xsfx (dh,rq,txm,ppgg,dw,sl,jg,je,cbje,maoli,hybm,hymc,jsr) "
+                           "values('XS',?,?,'金条','根',?,0,?,?,?,'0','',?)"),
+            {Clock::todayText(), QStringLiteral("P") + QLatin1String(who), one(), huge(), huge(),
+             huge(), QStringLiteral("员工") + QLatin1String(who)});
 }
 
 struct Case {
@@ -71,19 +72,26 @@ const QList<std::pair<const char*, Case>>& cases() {
         {"赠品资料",
          {[](Database& db) {
               for (const char* code : {"B1", "B2"})
-                  db.exec(QStringLiteral("insert into zp (txm,ppgg,dw,sl,je) values(?,'金条','根',?,?)"),
+                  db.exec(QStringLiteral(
+                              "insert into zp (txm,ppgg,dw,sl,je) values(?,'金条','根',?,?)"),
                           {QString::fromLatin1(code), one(), huge()});
           },
-          opener<TFzp1>(), {}, 4,
-          [](TDM1&, RecordListWindow& w) { return Gifts::totals(w.dataset()).je; }, true}},
+          opener<TFzp1>(),
+          {},
+          4,
+          [](TDM1&, RecordListWindow& w) { return Gifts::totals(w.dataset()).je; },
+          true}},
         {"兑换记录",
          {[](Database& db) {
               for (int i = 0; i < 2; ++i)
-                  db.exec(QStringLiteral("insert into duihuan (rq,hybm,txm,ppgg,dw,sl,jfjs,bcjf,shbj) "
-                                         "values(?,'001','B1','金条','根',?,?,?,'')"),
-                          {Clock::todayText(), one(), huge(), huge()});
+                  db.exec(
+                      QStringLiteral("insert into duihuan (rq,hybm,txm,ppgg,dw,sl,jfjs,bcjf,shbj) "
+                                     "values(?,'001','B1','金条','根',?,?,?,'')"),
+                      {Clock::todayText(), one(), huge(), huge()});
           },
-          opener<TFduihuan1>(), {}, 4,
+          opener<TFduihuan1>(),
+          {},
+          4,
           [](TDM1&, RecordListWindow& w) { return Redemptions::totalsOf(w.dataset()).bcjf; },
           true}},
         {"采购入库",
@@ -93,7 +101,9 @@ const QList<std::pair<const char*, Case>>& cases() {
                                          "values(?,'甲','P1','金条','根',?,0,?,'')"),
                           {Clock::todayText(), one(), huge()});
           },
-          opener<TFcgfx1>(), {}, 4,
+          opener<TFcgfx1>(),
+          {},
+          4,
           [](TDM1&, RecordListWindow& w) { return StockLines::totalsOf(w.dataset()).amount; },
           true}},
         {"商品资料", {twoProducts, opener<TFsp1>(), {}, -1, {}, true}},
@@ -114,7 +124,10 @@ const QList<std::pair<const char*, Case>>& cases() {
           },
           false}},
         {"销售明细",
-         {twoSales, opener<TFxsfx1>(), {}, 4,
+         {twoSales,
+          opener<TFxsfx1>(),
+          {},
+          4,
           [](TDM1& dm, RecordListWindow&) {
               return SalesDetail::totals(dm.db(), SalesDetail::todaysLines()).je;
           },

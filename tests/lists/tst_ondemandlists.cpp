@@ -57,8 +57,8 @@ const QList<std::pair<const char*, Case>>& cases() {
         {"采购应付",
          {"yffx (dh,kdrq,rq,ghs,qk) select 'D'||n,?1,?1,'甲',10000", opener<TFyffx1>(), 2}},
         {"销售应收",
-         {"ysfx (dh,kdrq,rq,hybm,hymc,qk) select 'D'||n,?1,?1,'001','乙',10000",
-          opener<TFysfx1>(), 2}},
+         {"ysfx (dh,kdrq,rq,hybm,hymc,qk) select 'D'||n,?1,?1,'001','乙',10000", opener<TFysfx1>(),
+          2}},
         {"采购付款",
          {"fkfx (rq,dh,ghs,je,shbj) select ?1,'D'||n,'甲',10000,'已审核'", opener<TFfkfx1>(), 2}},
         {"销售收款",
@@ -71,8 +71,7 @@ const QList<std::pair<const char*, Case>>& cases() {
           "'杯','个',10000,0,10000,'已审核'",
           opener<TFduihuan1>(), 4}},
         {"商品资料",
-         {"sp (lb,txm,ppgg,dw,ztbj) select '饮料','P'||n,'货'||n,'个','打折'", opener<TFsp1>(),
-          1}},
+         {"sp (lb,txm,ppgg,dw,ztbj) select '饮料','P'||n,'货'||n,'个','打折'", opener<TFsp1>(), 1}},
     };
     return all;
 }

@@ -1,12 +1,12 @@
 #include "core/Clock.h"
 #include "data/DM1.h"
-#include "lists/ListQuery.h"
 #include "data/ui/CodeBox.h"
 #include "data/ui/DatasetView.h"
 #include "data/ui/DialogRunner.h"
+#include "lists/ListQuery.h"
+#include "lists/RowStyles.h"
 #include "lists/ui/QueryDialog.h"
 #include "lists/ui/RecordListWindow.h"
-#include "lists/RowStyles.h"
 #include "masterdata/ui/TFghs1.h"
 #include "print/ui/TFdyPreview1.h"
 #include "support/MessageRecorder.h"
@@ -62,9 +62,14 @@ ListDefinition purchases(TDM1& dm) {
     d.title = QStringLiteral("采购入库");
     d.dataset = dm.AQcgfx1;
     d.selectLine = QStringLiteral("SELECT * FROM cgfx");
-    d.defaultCondition = [](SqlText& q) { q.add(QStringLiteral("where rq=?"), Clock::todayText()); };
-    d.columns = {{QStringLiteral("shbj")}, {QStringLiteral("rq")}, {QStringLiteral("ppgg")},
-                 {QStringLiteral("sl")},   {QStringLiteral("je")}};
+    d.defaultCondition = [](SqlText& q) {
+        q.add(QStringLiteral("where rq=?"), Clock::todayText());
+    };
+    d.columns = {{QStringLiteral("shbj")},
+                 {QStringLiteral("rq")},
+                 {QStringLiteral("ppgg")},
+                 {QStringLiteral("sl")},
+                 {QStringLiteral("je")}};
     d.rowStyle = RowStyles::combine(RowStyles::redWhenAtMostZero(QStringLiteral("sl")),
                                     RowStyles::greenWhenUnaudited());
     d.legend = {{RowStyles::red(), QStringLiteral("数量＜0：采购退货")}};
@@ -83,7 +88,8 @@ ListDefinition purchases(TDM1& dm) {
                {ListAction::ReverseAudit, QStringLiteral("反审核")}};
     d.audited = true;
     d.query.fields = {
-        Field::text(QStringLiteral("Edit2"), QStringLiteral("商品名称"), QStringLiteral("where ppgg like ?")),
+        Field::text(QStringLiteral("Edit2"), QStringLiteral("商品名称"),
+                    QStringLiteral("where ppgg like ?")),
         Field::choice(QStringLiteral("ComboBox1"), QStringLiteral("类型"),
                       {{QStringLiteral("全部"), {}},
                        {QStringLiteral("进货"), QStringLiteral("and sl>0")},
@@ -127,12 +133,15 @@ private Q_SLOTS:
         const QString sel = QStringLiteral("SELECT * FROM kh");
         QTest::newRow("every box empty: the always-present lines match anything")
             << QStringList{"", "", "", "", "全部"} << false
-            << QStringList{sel, "where bm like ?", "and mc like ?"}
-            << QVariantList{"%%", "%%"};
+            << QStringList{sel, "where bm like ?", "and mc like ?"} << QVariantList{"%%", "%%"};
         QTest::newRow("optional lines only when filled; choice and dates after the texts")
             << QStringList{"007", "", "1390", " ", "不可用"} << true
-            << QStringList{sel, "where bm like ?", "and mc like ?", "and lxdh like ?",
-                           "and ztbj='不可用'", "and kkrq>=? and kkrq<=?"}
+            << QStringList{sel,
+                           "where bm like ?",
+                           "and mc like ?",
+                           "and lxdh like ?",
+                           "and ztbj='不可用'",
+                           "and kkrq>=? and kkrq<=?"}
             << QVariantList{"%007%", "%%", "%1390%", "2010-04-04", "2010-05-04"};
         QTest::newRow("typed quote and wildcard are bound values")
             << QStringList{"O'B", "5%", "", "", "全部"} << false
@@ -146,14 +155,14 @@ private Q_SLOTS:
         QFETCH(QStringList, lines);
         QFETCH(QVariantList, binds);
         ListQuery::Definition def;
-        def.fields = {Field::text("Edit1", "卡号", "where bm like ?"),
-                      Field::text("Edit2", "姓名", "and mc like ?"),
-                      Field::text("Edit3", "电话", "and lxdh like ?", true),
-                      Field::text("Edit4", "地址", "and lxdz like ?", true),
-                      Field::choice("ComboBox2", "状态",
-                                    {{"全部", {}},
-                                     {"可用", "and ztbj='可用'"},
-                                     {"不可用", "and ztbj='不可用'"}})};
+        def.fields = {
+            Field::text("Edit1", "卡号", "where bm like ?"),
+            Field::text("Edit2", "姓名", "and mc like ?"),
+            Field::text("Edit3", "电话", "and lxdh like ?", true),
+            Field::text("Edit4", "地址", "and lxdz like ?", true),
+            Field::choice(
+                "ComboBox2", "状态",
+                {{"全部", {}}, {"可用", "and ztbj='可用'"}, {"不可用", "and ztbj='不可用'"}})};
         def.dateRange = ListQuery::DateRange{QStringLiteral("and kkrq>=? and kkrq<=?")};
         // The choice box comes first in the dialog; its line still follows the text lines.
         def.fields.move(4, 0);
@@ -179,9 +188,12 @@ private Q_SLOTS:
         MessageRecorder rec;
         Dataset& ds = *t.dm().AQghs1;
         ds.open();
-        addSupplier(ds, QStringLiteral("O'Brien 商行"), QStringLiteral("张三"), QStringLiteral("1"), "");
-        addSupplier(ds, QStringLiteral("百分百%食品"), QStringLiteral("李四"), QStringLiteral("2"), "");
-        addSupplier(ds, QStringLiteral("华联"), QStringLiteral("王五"), QString(), ""); // no phone at all
+        addSupplier(ds, QStringLiteral("O'Brien 商行"), QStringLiteral("张三"), QStringLiteral("1"),
+                    "");
+        addSupplier(ds, QStringLiteral("百分百%食品"), QStringLiteral("李四"), QStringLiteral("2"),
+                    "");
+        addSupplier(ds, QStringLiteral("华联"), QStringLiteral("王五"), QString(),
+                    ""); // no phone at all
         TFghs1 w(t.dm(), {});
         QueryDialog dialog(w.definition().query, w.definition().selectLine,
                            [&](const SqlText& q) { return w.runQuery(q); });
@@ -191,8 +203,9 @@ private Q_SLOTS:
         dialog.runQuery();
         QCOMPARE(column(ds, "mc"), (QStringList{"O'Brien 商行", "百分百%食品"}));
         QCOMPARE(w.panelText(1), QStringLiteral("2"));
-        QCOMPARE(ds.sql().lines(), (QStringList{"SELECT * FROM ghs", "where mc like?", "and lxr like ?",
-                                                "and lxdh  like ?", "and lxdz  like ?", "order by id"}));
+        QCOMPARE(ds.sql().lines(),
+                 (QStringList{"SELECT * FROM ghs", "where mc like?", "and lxr like ?",
+                              "and lxdh  like ?", "and lxdz  like ?", "order by id"}));
         name->setText(QStringLiteral("'"));
         dialog.runQuery();
         QCOMPARE(column(ds, "mc"), QStringList{"O'Brien 商行"});
@@ -239,7 +252,10 @@ private Q_SLOTS:
         TestDatabase t;
         ListDefinition d = TFghs1::listDefinition(t.dm());
         int runs = 0;
-        QueryDialog dialog(d.query, d.selectLine, [&](const SqlText&) { ++runs; return true; });
+        QueryDialog dialog(d.query, d.selectLine, [&](const SqlText&) {
+            ++runs;
+            return true;
+        });
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         auto* first = dialog.findChild<QLineEdit*>("Edit1");
@@ -258,7 +274,10 @@ private Q_SLOTS:
         TestDatabase t;
         ListDefinition d = TFghs1::listDefinition(t.dm());
         int runs = 0;
-        QueryDialog dialog(d.query, d.selectLine, [&](const SqlText&) { ++runs; return true; });
+        QueryDialog dialog(d.query, d.selectLine, [&](const SqlText&) {
+            ++runs;
+            return true;
+        });
         dialog.show();
         QTest::keyClick(&dialog, Qt::Key_Escape);
         QCOMPARE(runs, 0);
@@ -286,11 +305,13 @@ private Q_SLOTS:
         QStringList captions;
         for (QToolButton* b : w.findChildren<QToolButton*>())
             captions << b->text();
-        QCOMPARE(captions, (QStringList{"导入", "新增", "修改", "删除", "查询", "打印", "导出", "关闭"}));
+        QCOMPARE(captions,
+                 (QStringList{"导入", "新增", "修改", "删除", "查询", "打印", "导出", "关闭"}));
         QHeaderView* h = w.grid()->horizontalHeader();
         QCOMPARE(h->logicalIndex(0), ds.fieldIndex("mc"));
         QVERIFY(h->isSectionHidden(ds.fieldIndex("id")));
-        QCOMPARE(ds.headerData(0, Qt::Horizontal, Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+        QCOMPARE(ds.headerData(0, Qt::Horizontal, Qt::TextAlignmentRole).toInt(),
+                 int(Qt::AlignCenter));
         // Title clicks sort; a list with title sorting off ignores them.
         w.grid()->clickTitle(ds.fieldIndex("mc"));
         QCOMPARE(column(ds, "mc"), (QStringList{"a", "b"}));
@@ -310,7 +331,8 @@ private Q_SLOTS:
         w.show();
         Dataset& ds = *t.dm().AQcgfx1;
         QCOMPARE(column(ds, "ppgg"), (QStringList{"笔", "纸"}));
-        QCOMPARE(ds.sql().lines(), (QStringList{"SELECT * FROM cgfx", "where rq=?", "order by id"}));
+        QCOMPARE(ds.sql().lines(),
+                 (QStringList{"SELECT * FROM cgfx", "where rq=?", "order by id"}));
         QCOMPARE(w.panelText(0), QStringLiteral("总计"));
         QCOMPARE(w.panelText(2), QStringLiteral("8"));
         QCOMPARE(w.panelText(4), QStringLiteral("21.5"));
@@ -352,21 +374,37 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
 
         const QString notOpen = QStringLiteral("数据表未打开，请先查询！");
-        QTest::newRow("修改, closed") << "ghs" << "修改" << true << notOpen;
-        QTest::newRow("修改, empty") << "ghs" << "修改" << false << "没有数据可修改，请先查询！";
-        QTest::newRow("删除, closed") << "ghs" << "删除" << true << notOpen;
-        QTest::newRow("删除, empty") << "ghs" << "删除" << false << "没有数据可删除，请先查询！";
-        QTest::newRow("打印, closed") << "ghs" << "打印" << true << notOpen;
-        QTest::newRow("打印, empty") << "ghs" << "打印" << false << "没有数据可打印，请先查询！";
-        QTest::newRow("导出, closed") << "ghs" << "导出" << true << notOpen;
-        QTest::newRow("导入, closed") << "ghs" << "导入" << true << notOpen;
-        QTest::newRow("新增 of suppliers, closed") << "ghs" << "新增" << true << notOpen;
-        QTest::newRow("反审, closed") << "cgfx" << "反审" << true << notOpen;
-        QTest::newRow("反审, empty") << "cgfx" << "反审" << false << "没有数据可反审，请先查询！";
-        QTest::newRow("反审核 of the popup, empty") << "cgfx" << "反审核" << false << "没有数据可反审，请先查询！";
-        QTest::newRow("statistics 打印, closed") << "tj" << "打印" << true << "数据表未打开，请先统计！";
-        QTest::newRow("statistics 打印, empty") << "tj" << "打印" << false << "没有数据可打印，请先统计！";
-        QTest::newRow("statistics 导出, closed") << "tj" << "导出" << true << "数据表未打开，请先统计！";
+        QTest::newRow("修改, closed") << "ghs"
+                                      << "修改" << true << notOpen;
+        QTest::newRow("修改, empty") << "ghs"
+                                     << "修改" << false << "没有数据可修改，请先查询！";
+        QTest::newRow("删除, closed") << "ghs"
+                                      << "删除" << true << notOpen;
+        QTest::newRow("删除, empty") << "ghs"
+                                     << "删除" << false << "没有数据可删除，请先查询！";
+        QTest::newRow("打印, closed") << "ghs"
+                                      << "打印" << true << notOpen;
+        QTest::newRow("打印, empty") << "ghs"
+                                     << "打印" << false << "没有数据可打印，请先查询！";
+        QTest::newRow("导出, closed") << "ghs"
+                                      << "导出" << true << notOpen;
+        QTest::newRow("导入, closed") << "ghs"
+                                      << "导入" << true << notOpen;
+        QTest::newRow("新增 of suppliers, closed") << "ghs"
+                                                   << "新增" << true << notOpen;
+        QTest::newRow("反审, closed") << "cgfx"
+                                      << "反审" << true << notOpen;
+        QTest::newRow("反审, empty") << "cgfx"
+                                     << "反审" << false << "没有数据可反审，请先查询！";
+        QTest::newRow("反审核 of the popup, empty")
+            << "cgfx"
+            << "反审核" << false << "没有数据可反审，请先查询！";
+        QTest::newRow("statistics 打印, closed") << "tj"
+                                                 << "打印" << true << "数据表未打开，请先统计！";
+        QTest::newRow("statistics 打印, empty") << "tj"
+                                                << "打印" << false << "没有数据可打印，请先统计！";
+        QTest::newRow("statistics 导出, closed") << "tj"
+                                                 << "导出" << true << "数据表未打开，请先统计！";
     }
 
     void commandGuards() {
@@ -424,7 +462,10 @@ private Q_SLOTS:
         addPurchase(t.db(), "2010-05-04", "纸", "1", "1", "未审核");
         ListDefinition d = purchases(t.dm());
         QStringList ran;
-        d.toolBar = {{ListAction::Own, QStringLiteral("新增"), {}, {},
+        d.toolBar = {{ListAction::Own,
+                      QStringLiteral("新增"),
+                      {},
+                      {},
                       [&](RecordListWindow&) { ran << "own"; }},
                      {ListAction::Modify, QStringLiteral("编辑")},
                      {ListAction::Delete, QStringLiteral("移除")}};

@@ -88,7 +88,8 @@ private Q_SLOTS:
         ds.setCurrentRow(ds.find(list.field, QStringLiteral("乙")));
         QVERIFY(list.rename(ds, QStringLiteral(" 甲")) == saved);
         QVERIFY(list.rename(ds, QString()) == Refusal::information(empty, list.field));
-        QCOMPARE(values(m_db->db(), list).mid(0, 2), (QStringList{QStringLiteral("甲"), QStringLiteral("甲")}));
+        QCOMPARE(values(m_db->db(), list).mid(0, 2),
+                 (QStringList{QStringLiteral("甲"), QStringLiteral("甲")}));
     }
 
     // The category dialog stays open for the next value: three in a row, the fourth equal to the
@@ -125,9 +126,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("form");
         QTest::addColumn<QString>("productBox");
         QTest::addColumn<QString>("giftBox");
-        QTest::newRow("product dialog") << "tjsp" << "TFtjsp1" << "箱" << "";
-        QTest::newRow("gift dialog") << "tjzp" << "TFtjzp1" << "" << "箱";
-        QTest::newRow("unknown caller") << "xx" << "TFtjsp1" << "" << "";
+        QTest::newRow("product dialog") << "tjsp"
+                                        << "TFtjsp1"
+                                        << "箱"
+                                        << "";
+        QTest::newRow("gift dialog") << "tjzp"
+                                     << "TFtjzp1"
+                                     << ""
+                                     << "箱";
+        QTest::newRow("unknown caller") << "xx"
+                                        << "TFtjsp1"
+                                        << ""
+                                        << "";
     }
     void unitChoiceGoesToTheCallersBox() {
         QFETCH(QString, code);
@@ -148,10 +158,11 @@ private Q_SLOTS:
     void emptyListsWarn_data() {
         QTest::addColumn<bool>("units");
         QTest::addColumn<QStringList>("messages");
-        QTest::newRow("categories") << false
-                                    << QStringList{"没有类别可选择！", "没有类别可修改！", "没有类别可删除！"};
+        QTest::newRow("categories")
+            << false << QStringList{"没有类别可选择！", "没有类别可修改！", "没有类别可删除！"};
         QTest::newRow("units") << true
-                               << QStringList{"没有单位可选择！", "没有单位可修改！", "没有单位可删除！"};
+                               << QStringList{"没有单位可选择！", "没有单位可修改！",
+                                              "没有单位可删除！"};
     }
     void emptyListsWarn() {
         QFETCH(bool, units);
@@ -233,13 +244,14 @@ private Q_SLOTS:
         m_db->db().exec(QStringLiteral("insert into dw (dw) values('b'),('a')"));
         TFlb1 categories(m_db->dm(), nullptr);
         TFdw1 units(m_db->dm(), QStringLiteral("tjsp"), nullptr);
-        for (ValueListDialog* list : {static_cast<ValueListDialog*>(&categories),
-                                      static_cast<ValueListDialog*>(&units)}) {
+        for (ValueListDialog* list :
+             {static_cast<ValueListDialog*>(&categories), static_cast<ValueListDialog*>(&units)}) {
             list->showRows();
             list->grid()->clickTitle(list->dataset().fieldIndex(list == &units ? "dw" : "lb"));
         }
         QCOMPARE(categories.dataset().sortOrder(), QStringLiteral("lb ASC"));
-        QCOMPARE(categories.dataset().text(0, categories.dataset().fieldIndex("lb")), QStringLiteral("a"));
+        QCOMPARE(categories.dataset().text(0, categories.dataset().fieldIndex("lb")),
+                 QStringLiteral("a"));
         QCOMPARE(units.dataset().sortOrder(), QString());
         QCOMPARE(units.dataset().text(0, units.dataset().fieldIndex("dw")), QStringLiteral("b"));
     }

@@ -43,7 +43,9 @@ void addCategoriesAndUnits(Database& db) {
 
 // Products: lb, txm, ppgg, dw, kcsl, ztbj.
 void addProducts(Database& db) {
-    struct P { const char *lb, *txm, *ppgg, *dw, *kcsl, *kcje, *ztbj; };
+    struct P {
+        const char *lb, *txm, *ppgg, *dw, *kcsl, *kcje, *ztbj;
+    };
     const P rows[] = {
         {"饮料", "6901", "可乐", "瓶", "5", "12.5", "打折"},
         {"饮料", "6902", "雪碧", "瓶", "0", "0", "不打折"},
@@ -51,15 +53,16 @@ void addProducts(Database& db) {
         {"零食", "7002", "饼干", "盒", "3", "6.25", "打折"},
     };
     for (const P& p : rows)
-        db.exec(QStringLiteral("insert into sp (lb,txm,ppgg,dw,kcsl,kcje,ztbj) values(?,?,?,?,?,?,?)"),
-                {QString::fromUtf8(p.lb), QString::fromUtf8(p.txm), QString::fromUtf8(p.ppgg),
-                 QString::fromUtf8(p.dw), money(p.kcsl), money(p.kcje), QString::fromUtf8(p.ztbj)});
+        db.exec(
+            QStringLiteral("insert into sp (lb,txm,ppgg,dw,kcsl,kcje,ztbj) values(?,?,?,?,?,?,?)"),
+            {QString::fromUtf8(p.lb), QString::fromUtf8(p.txm), QString::fromUtf8(p.ppgg),
+             QString::fromUtf8(p.dw), money(p.kcsl), money(p.kcje), QString::fromUtf8(p.ztbj)});
 }
 
 // One stored field of the product of that name, numbers as "0.00".
 QString stored(Database& db, const QString& field, const QString& name) {
-    const auto rows = db.rows(QStringLiteral("select %1 from sp where ppgg=? order by id").arg(field),
-                              {name});
+    const auto rows =
+        db.rows(QStringLiteral("select %1 from sp where ppgg=? order by id").arg(field), {name});
     if (rows.isEmpty())
         return QStringLiteral("<none>");
     const QVariant v = rows.first().value(0);
@@ -68,7 +71,9 @@ QString stored(Database& db, const QString& field, const QString& name) {
     return Money::fromRaw(v.toLongLong()).toFixed2();
 }
 
-int productCount(Database& db) { return db.scalar(QStringLiteral("select count(*) from sp")).toInt(); }
+int productCount(Database& db) {
+    return db.scalar(QStringLiteral("select count(*) from sp")).toInt();
+}
 
 Products::Entry entry(const QString& name, const QString& code = QStringLiteral("无"),
                       const QString& unit = QStringLiteral("瓶")) {
@@ -138,11 +143,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("unit");
         QTest::addColumn<bool>("refused");
-        QTest::newRow("same name, no code, same unit") << "可乐" << "" << "瓶" << true;
-        QTest::newRow("same triple with blanks around") << " 可乐  " << " 无 " << "瓶" << true;
-        QTest::newRow("same name and code, other unit") << "可乐" << "无" << "箱" << false;
-        QTest::newRow("same name, other code") << "可乐" << "6901" << "瓶" << false;
-        QTest::newRow("other name") << "雪碧" << "无" << "瓶" << false;
+        QTest::newRow("same name, no code, same unit") << "可乐"
+                                                       << ""
+                                                       << "瓶" << true;
+        QTest::newRow("same triple with blanks around") << " 可乐  "
+                                                        << " 无 "
+                                                        << "瓶" << true;
+        QTest::newRow("same name and code, other unit") << "可乐"
+                                                        << "无"
+                                                        << "箱" << false;
+        QTest::newRow("same name, other code") << "可乐"
+                                               << "6901"
+                                               << "瓶" << false;
+        QTest::newRow("other name") << "雪碧"
+                                    << "无"
+                                    << "瓶" << false;
     }
     void duplicateTriple() {
         QFETCH(QString, name);
@@ -163,9 +178,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("unit");
         QTest::addColumn<QString>("message");
-        QTest::newRow("all empty: category first") << "" << "" << "" << "类别不可为空！";
-        QTest::newRow("blank name") << "饮料" << "   " << "" << "品名规格型号不可为空！";
-        QTest::newRow("unit missing") << "饮料" << "可乐" << " " << "计量单位不可为空！";
+        QTest::newRow("all empty: category first") << ""
+                                                   << ""
+                                                   << ""
+                                                   << "类别不可为空！";
+        QTest::newRow("blank name") << "饮料"
+                                    << "   "
+                                    << ""
+                                    << "品名规格型号不可为空！";
+        QTest::newRow("unit missing") << "饮料"
+                                      << "可乐"
+                                      << " "
+                                      << "计量单位不可为空！";
     }
     void requiredFieldsInOrder() {
         QFETCH(QString, category);
@@ -195,8 +219,8 @@ private Q_SLOTS:
         e.kcsl = Money(4);
         e.kcjg = Money::fromString(u"1.25");
         QVERIFY(!Products::modify(sp, e));
-        const auto rows = m_db->db().rows(
-            QStringLiteral("select ztbj,kcje from sp where ppgg='可乐' and txm='6901' order by id"));
+        const auto rows = m_db->db().rows(QStringLiteral(
+            "select ztbj,kcje from sp where ppgg='可乐' and txm='6901' order by id"));
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows[1].value(0).toString(), QStringLiteral("不打折")); // flag untouched
         QCOMPARE(Money::fromRaw(rows[1].value(1).toLongLong()).toFixed2(), QStringLiteral("5.00"));
@@ -307,7 +331,8 @@ private Q_SLOTS:
         dlg.setMode(TFtjsp1::addMode());
         QStringList opened;
         DialogRunner::Scope runner([&](QDialog& d) {
-            opened << d.objectName() + u':' + d.findChild<QLineEdit*>(QStringLiteral("xzbj"))->text();
+            opened << d.objectName() + u':' +
+                          d.findChild<QLineEdit*>(QStringLiteral("xzbj"))->text();
             auto& picker = static_cast<ValueListDialog&>(d);
             picker.showRows();
             picker.dataset().setCurrentRow(1);
@@ -350,13 +375,15 @@ private Q_SLOTS:
         Dataset& sp = *m_db->dm().AQsp1;
         QCOMPARE(list.panelText(1), QStringLiteral("4"));
         QCOMPARE(list.tree()->root()->text(0), QStringLiteral("全部类别"));
-        QCOMPARE(list.tree()->categories(), (QStringList{QStringLiteral("饮料"), QStringLiteral("零食")}));
+        QCOMPARE(list.tree()->categories(),
+                 (QStringList{QStringLiteral("饮料"), QStringLiteral("零食")}));
 
         QVERIFY(list.tree()->clickNode(QStringLiteral("零食")));
-        QCOMPARE(sp.sql().lines(), (QStringList{QStringLiteral("select * from sp"),
-                                                QStringLiteral("where lb=?")}));
+        QCOMPARE(sp.sql().lines(),
+                 (QStringList{QStringLiteral("select * from sp"), QStringLiteral("where lb=?")}));
         QCOMPARE(sp.sql().binds(), (QVariantList{QStringLiteral("零食")}));
-        QCOMPARE(column(sp, QStringLiteral("ppgg")), (QStringList{QStringLiteral("薯片"), QStringLiteral("饼干")}));
+        QCOMPARE(column(sp, QStringLiteral("ppgg")),
+                 (QStringList{QStringLiteral("薯片"), QStringLiteral("饼干")}));
         QCOMPARE(list.panelText(1), QStringLiteral("2"));
 
         QVERIFY(list.tree()->clickNode(QStringLiteral("全部类别")));
@@ -433,9 +460,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("stockLine");
         QTest::addColumn<QStringList>("names");
         QTest::newRow("全部") << "全部" << QString() << QStringList{"薯片", "饼干"};
-        QTest::newRow("库存＞0") << "库存＞0" << "and kcsl>0" << QStringList{"饼干"};
-        QTest::newRow("库存＝0") << "库存＝0" << "and kcsl=0" << QStringList{};
-        QTest::newRow("库存＜0") << "库存＜0" << "and kcsl<0" << QStringList{"薯片"};
+        QTest::newRow("库存＞0") << "库存＞0"
+                                 << "and kcsl>0" << QStringList{"饼干"};
+        QTest::newRow("库存＝0") << "库存＝0"
+                                 << "and kcsl=0" << QStringList{};
+        QTest::newRow("库存＜0") << "库存＜0"
+                                 << "and kcsl<0" << QStringList{"薯片"};
     }
     void queryLinesInOrder() {
         QFETCH(QString, choice);
@@ -447,7 +477,8 @@ private Q_SLOTS:
         bool ran = false;
         DialogRunner::Scope runner([&](QDialog& d) {
             ran = true;
-            if (d.objectName() != QStringLiteral("TFcxsp1") || d.windowTitle() != QStringLiteral("按条件查询"))
+            if (d.objectName() != QStringLiteral("TFcxsp1") ||
+                d.windowTitle() != QStringLiteral("按条件查询"))
                 return int(QDialog::Rejected);
             box(&d, "Edit1")->setText(QStringLiteral("70"));
             box(&d, "Edit3")->setText(QStringLiteral("零"));

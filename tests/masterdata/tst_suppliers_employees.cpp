@@ -10,8 +10,8 @@
 #include "masterdata/ui/TFtjghs1.h"
 #include "masterdata/ui/TFtjyg1.h"
 #include "masterdata/ui/TFyg1.h"
-#include "sheets/ui/TFdr1.h"
 #include "masterdata/ui/TFyg2.h"
+#include "sheets/ui/TFdr1.h"
 #include "support/MessageRecorder.h"
 #include "support/TestDatabase.h"
 
@@ -138,7 +138,8 @@ void TestSuppliersEmployees::namesAreUniqueOnAddOnly() {
     QCOMPARE(bool(r), refused);
     if (refused) {
         QCOMPARE(r->kind, Refusal::Kind::Warning);
-        QCOMPARE(r->text, suppliers ? QStringLiteral("厂商不可重复！") : QStringLiteral("员工不可重复！"));
+        QCOMPARE(r->text,
+                 suppliers ? QStringLiteral("厂商不可重复！") : QStringLiteral("员工不可重复！"));
         QCOMPARE(r->field, key);
         QCOMPARE(ds.count(), 2);
     } else {
@@ -151,9 +152,11 @@ void TestSuppliersEmployees::namesAreUniqueOnAddOnly() {
                 {QStringLiteral("百佳"), QStringLiteral("百佳")});
     ds.setCurrentRow(ds.find(key, QStringLiteral("百佳")));
     QVERIFY(!modify(QStringLiteral(" 华联 ")));
-    QCOMPARE(scalar(t.db(), QStringLiteral("select count(*) from %1 where %2='华联'").arg(table, key)),
-             QStringLiteral("2"));
-    QCOMPARE(scalar(t.db(), QStringLiteral("select ghs||jsr from cgfx")), QStringLiteral("百佳百佳"));
+    QCOMPARE(
+        scalar(t.db(), QStringLiteral("select count(*) from %1 where %2='华联'").arg(table, key)),
+        QStringLiteral("2"));
+    QCOMPARE(scalar(t.db(), QStringLiteral("select ghs||jsr from cgfx")),
+             QStringLiteral("百佳百佳"));
 }
 
 void TestSuppliersEmployees::requiredFieldsRefuseWithFocus_data() {
@@ -163,9 +166,12 @@ void TestSuppliersEmployees::requiredFieldsRefuseWithFocus_data() {
     QTest::addColumn<QString>("message");
     for (const QString& mode : {QStringLiteral("新增"), QStringLiteral("修改")}) {
         const QByteArray m = mode.toUtf8();
-        QTest::newRow(m + " supplier, name only blanks") << "TFtjghs1" << mode << "Edit1" << "名称不可为空！";
-        QTest::newRow(m + " employee, name only blanks") << "TFtjyg1" << mode << "Edit1" << "姓名不可为空！";
-        QTest::newRow(m + " employee, no sex") << "TFtjyg1" << mode << "ComboBox1" << "性别不可为空！";
+        QTest::newRow(m + " supplier, name only blanks") << "TFtjghs1" << mode << "Edit1"
+                                                         << "名称不可为空！";
+        QTest::newRow(m + " employee, name only blanks") << "TFtjyg1" << mode << "Edit1"
+                                                         << "姓名不可为空！";
+        QTest::newRow(m + " employee, no sex") << "TFtjyg1" << mode << "ComboBox1"
+                                               << "性别不可为空！";
     }
 }
 
@@ -263,7 +269,7 @@ void TestSuppliersEmployees::supplierAddStaysOpenForTheNextSupplier() {
     QCOMPARE(d.focusWidget(), box(d, "Edit1"));
 
     const QStringList typed = {" 华联 ", "张三 ", "0571-1 ", " 文一路1号", "0571-2",
-                               "310012",  "工行 ", " 6222", "月结 "};
+                               "310012", "工行 ", " 6222",   "月结 "};
     for (int i = 0; i < typed.size(); ++i) {
         QLineEdit* e = box(d, QStringLiteral("Edit%1").arg(i + 1).toLatin1());
         QVERIFY(e->text().isEmpty());
@@ -326,9 +332,9 @@ void TestSuppliersEmployees::supplierModifyFillsFromTheCurrentRowAndCloses() {
     QVERIFY(messages.boxes.isEmpty());
     QCOMPARE(d.result(), int(QDialog::Accepted));
     QCOMPARE(column(ghs, QStringLiteral("mc")), (QStringList{"华联", "华联"}));
-    QCOMPARE(scalar(t.db(), QStringLiteral("select lxr||lxcz||yb||bz from ghs where id=?"),
-                    {ghs.id(1)}),
-             QStringLiteral("张三0571-2310012月结"));
+    QCOMPARE(
+        scalar(t.db(), QStringLiteral("select lxr||lxcz||yb||bz from ghs where id=?"), {ghs.id(1)}),
+        QStringLiteral("张三0571-2310012月结"));
 }
 
 void TestSuppliersEmployees::postalCodeTakesSixDigitsAndKeepsALongerStoredOne() {

@@ -27,7 +27,8 @@ Gifts::Input gift(const QString& name, const QString& code, const QString& unit,
 }
 
 Dataset& openGifts(TDM1& dm) {
-    dm.AQzp1->open(SqlText({QStringLiteral("SELECT * FROM zp"), QStringLiteral("order by id")}, {}));
+    dm.AQzp1->open(
+        SqlText({QStringLiteral("SELECT * FROM zp"), QStringLiteral("order by id")}, {}));
     return *dm.AQzp1;
 }
 
@@ -40,7 +41,8 @@ QLineEdit* box(QWidget& w, const char* name) {
 
 // Fills the entry dialog's boxes as a person would type them.
 void type(TFtjzp1& d, const QString& name, const QString& code, const QString& unit,
-          const QString& quantity, const QString& cost, const QString& points = QStringLiteral("0")) {
+          const QString& quantity, const QString& cost,
+          const QString& points = QStringLiteral("0")) {
     box(d, "Edit1")->setText(name);
     box(d, "Edit2")->setText(code);
     box(d, "Edit3")->setText(unit);
@@ -77,12 +79,24 @@ void TestGifts::tripleIsUniqueOnAdd_data() {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("unit");
     QTest::addColumn<bool>("refused");
-    QTest::newRow("same triple") << "水杯" << "无" << "个" << true;
-    QTest::newRow("empty code is 无") << "水杯" << "" << "个" << true;
-    QTest::newRow("blanks around every part") << " 水杯 " << "  " << " 个" << true;
-    QTest::newRow("other unit") << "水杯" << "" << "箱" << false;
-    QTest::newRow("other code") << "水杯" << "B01" << "个" << false;
-    QTest::newRow("other name") << "茶杯" << "" << "个" << false;
+    QTest::newRow("same triple") << "水杯"
+                                 << "无"
+                                 << "个" << true;
+    QTest::newRow("empty code is 无") << "水杯"
+                                      << ""
+                                      << "个" << true;
+    QTest::newRow("blanks around every part") << " 水杯 "
+                                              << "  "
+                                              << " 个" << true;
+    QTest::newRow("other unit") << "水杯"
+                                << ""
+                                << "箱" << false;
+    QTest::newRow("other code") << "水杯"
+                                << "B01"
+                                << "个" << false;
+    QTest::newRow("other name") << "茶杯"
+                                << ""
+                                << "个" << false;
 }
 
 void TestGifts::tripleIsUniqueOnAdd() {
@@ -118,13 +132,34 @@ void TestGifts::savingRoundsAndDerivesTheValue_data() {
     QTest::addColumn<QString>("shownPoints");
     QTest::addColumn<QString>("value");
     // Only a value typed with more than two decimals is written back.
-    QTest::newRow("5 at 2.50") << "5" << "2.5" << "10" << "5" << "2.5" << "10" << "12.50";
-    QTest::newRow("cost rounded before the product")
-        << "3" << "2.556" << "0" << "3" << "2.56" << "0" << "7.68";
-    QTest::newRow("half to even on the boxes")
-        << "1.125" << "0.135" << "2.005" << "1.12" << "0.14" << "2.00" << "0.16";
-    QTest::newRow("product rounded half to even") << "0.5" << "0.25" << "0" << "0.5" << "0.25"
-                                                  << "0" << "0.12";
+    QTest::newRow("5 at 2.50") << "5"
+                               << "2.5"
+                               << "10"
+                               << "5"
+                               << "2.5"
+                               << "10"
+                               << "12.50";
+    QTest::newRow("cost rounded before the product") << "3"
+                                                     << "2.556"
+                                                     << "0"
+                                                     << "3"
+                                                     << "2.56"
+                                                     << "0"
+                                                     << "7.68";
+    QTest::newRow("half to even on the boxes") << "1.125"
+                                               << "0.135"
+                                               << "2.005"
+                                               << "1.12"
+                                               << "0.14"
+                                               << "2.00"
+                                               << "0.16";
+    QTest::newRow("product rounded half to even") << "0.5"
+                                                  << "0.25"
+                                                  << "0"
+                                                  << "0.5"
+                                                  << "0.25"
+                                                  << "0"
+                                                  << "0.12";
 }
 
 void TestGifts::savingRoundsAndDerivesTheValue() {
@@ -160,10 +195,18 @@ void TestGifts::quantityMustNotBeZero_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("quantity");
     QTest::addColumn<QString>("message");
-    QTest::newRow("zero") << "笔" << "0" << "数量不可为0！";
-    QTest::newRow("rounds to zero") << "笔" << "0.004" << "数量不可为0！";
-    QTest::newRow("lone point") << "笔" << "." << "数量不可为0！";
-    QTest::newRow("name first") << "  " << "0" << "品名规格型号不可为空！";
+    QTest::newRow("zero") << "笔"
+                          << "0"
+                          << "数量不可为0！";
+    QTest::newRow("rounds to zero") << "笔"
+                                    << "0.004"
+                                    << "数量不可为0！";
+    QTest::newRow("lone point") << "笔"
+                                << "."
+                                << "数量不可为0！";
+    QTest::newRow("name first") << "  "
+                                << "0"
+                                << "品名规格型号不可为空！";
 }
 
 void TestGifts::quantityMustNotBeZero() {
@@ -224,8 +267,10 @@ void TestGifts::modifyingRecomputesTheValue() {
     TestDatabase t;
     MessageRecorder messages;
     Dataset& zp = openGifts(t.dm());
-    QVERIFY(!Gifts::add(zp, gift(QStringLiteral("伞"), QStringLiteral("U1"), QStringLiteral("把"), "4", "10")));
-    QVERIFY(!Gifts::add(zp, gift(QStringLiteral("帽"), QStringLiteral("H1"), QStringLiteral("顶"), "1", "3")));
+    QVERIFY(!Gifts::add(
+        zp, gift(QStringLiteral("伞"), QStringLiteral("U1"), QStringLiteral("把"), "4", "10")));
+    QVERIFY(!Gifts::add(
+        zp, gift(QStringLiteral("帽"), QStringLiteral("H1"), QStringLiteral("顶"), "1", "3")));
     zp.setCurrentRow(zp.find(QStringLiteral("ppgg"), QStringLiteral("伞")));
 
     TFtjzp1 d(t.dm());
@@ -241,7 +286,10 @@ void TestGifts::modifyingRecomputesTheValue() {
     QVERIFY(d.save());
     QCOMPARE(d.result(), int(QDialog::Accepted));
     QVERIFY(messages.boxes.isEmpty());
-    QCOMPARE(t.db().scalar(QStringLiteral("select count(*) from zp where ppgg='帽' and txm='H1'")).toInt(), 2);
+    QCOMPARE(t.db()
+                 .scalar(QStringLiteral("select count(*) from zp where ppgg='帽' and txm='H1'"))
+                 .toInt(),
+             2);
     QCOMPARE(zp.money(QStringLiteral("je")), Money(30));
 }
 
@@ -265,7 +313,8 @@ void TestGifts::totalsFollowSavesAndDeletes() {
             auto* d = qobject_cast<TFtjzp1*>(&dialog);
             if (!d || d->mode() != TFtjzp1::addMode())
                 return int(QDialog::Rejected);
-            type(*d, QStringLiteral("雨伞"), QStringLiteral("Y1"), QStringLiteral("把"), "5", "2.50");
+            type(*d, QStringLiteral("雨伞"), QStringLiteral("Y1"), QStringLiteral("把"), "5",
+                 "2.50");
             d->save();
             during = w.panelText(2) + u'|' + w.panelText(4);
             return int(QDialog::Rejected);
@@ -278,7 +327,8 @@ void TestGifts::totalsFollowSavesAndDeletes() {
     t.db().exec(QStringLiteral("update zp set sl=0 where ppgg='扇子'"));
     zp.requery();
     const int fan = zp.find(QStringLiteral("ppgg"), QStringLiteral("扇子"));
-    QCOMPARE(zp.data(zp.index(fan, 0), Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
+    QCOMPARE(zp.data(zp.index(fan, 0), Qt::ForegroundRole).value<QBrush>().color(),
+             QColor(Qt::red));
     QVERIFY(!zp.data(zp.index(1 - fan, 0), Qt::ForegroundRole).isValid());
 
     zp.setCurrentRow(zp.find(QStringLiteral("ppgg"), QStringLiteral("雨伞")));
@@ -339,10 +389,14 @@ void TestGifts::savingWithTheListClosedTouchesNoList() {
 void TestGifts::queryLines_data() {
     QTest::addColumn<QString>("stock");
     QTest::addColumn<QString>("choiceLine");
-    QTest::newRow("all") << "全部" << "";
-    QTest::newRow("above zero") << "库存＞0" << "and sl>0";
-    QTest::newRow("zero") << "库存＝0" << "and sl=0";
-    QTest::newRow("below zero") << "库存＜0" << "and sl<0";
+    QTest::newRow("all") << "全部"
+                         << "";
+    QTest::newRow("above zero") << "库存＞0"
+                                << "and sl>0";
+    QTest::newRow("zero") << "库存＝0"
+                          << "and sl=0";
+    QTest::newRow("below zero") << "库存＜0"
+                                << "and sl<0";
 }
 
 void TestGifts::queryLines() {
@@ -373,7 +427,8 @@ void TestGifts::queryDialogWritesTotalsAndRows() {
                 return int(QDialog::Rejected);
             q->show();
             box(*q, "Edit2")->setText(QStringLiteral("杯"));
-            q->findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setCurrentText(QStringLiteral("库存＞0"));
+            q->findChild<QComboBox*>(QStringLiteral("ComboBox1"))
+                ->setCurrentText(QStringLiteral("库存＞0"));
             q->queryButton()->click();
             return q->result();
         });

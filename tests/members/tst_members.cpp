@@ -1,7 +1,7 @@
 #include "core/Clock.h"
 #include "data/DM1.h"
-#include "lists/ListQuery.h"
 #include "data/ui/DialogRunner.h"
+#include "lists/ListQuery.h"
 #include "lists/ui/QueryDialog.h"
 #include "members/Levels.h"
 #include "members/Members.h"
@@ -36,7 +36,8 @@ Members::Input member(const QString& card, const QString& name,
 }
 
 Dataset& openMembers(TDM1& dm) {
-    dm.AQkh1->open(SqlText({QStringLiteral("SELECT * FROM kh"), QStringLiteral("order by id")}, {}));
+    dm.AQkh1->open(
+        SqlText({QStringLiteral("SELECT * FROM kh"), QStringLiteral("order by id")}, {}));
     return *dm.AQkh1;
 }
 
@@ -128,10 +129,14 @@ void TestMembers::cardNumberIsUniqueOnAddOnly() {
 void TestMembers::requiredFieldsInOrder_data() {
     QTest::addColumn<QString>("blank");
     QTest::addColumn<QString>("message");
-    QTest::newRow("card only blanks") << "bm" << "会员卡号不可为空！";
-    QTest::newRow("name") << "mc" << "会员姓名不可为空！";
-    QTest::newRow("sex") << "xb" << "会员性别不可为空！";
-    QTest::newRow("level") << "dj" << "会员等级不可为空！";
+    QTest::newRow("card only blanks") << "bm"
+                                      << "会员卡号不可为空！";
+    QTest::newRow("name") << "mc"
+                          << "会员姓名不可为空！";
+    QTest::newRow("sex") << "xb"
+                         << "会员性别不可为空！";
+    QTest::newRow("level") << "dj"
+                           << "会员等级不可为空！";
 }
 
 void TestMembers::requiredFieldsInOrder() {
@@ -142,7 +147,8 @@ void TestMembers::requiredFieldsInOrder() {
     Members::Input in = member(QStringLiteral("2001"), QStringLiteral("王五"));
     // Everything after the blank field is missing too: the first missing field is reported.
     bool after = false;
-    for (auto [name, value] : {std::pair{"bm", &in.bm}, {"mc", &in.mc}, {"xb", &in.xb}, {"dj", &in.dj}}) {
+    for (auto [name, value] :
+         {std::pair{"bm", &in.bm}, {"mc", &in.mc}, {"xb", &in.xb}, {"dj", &in.dj}}) {
         if (blank == QLatin1String(name)) {
             *value = QStringLiteral("  ");
             after = true;
@@ -268,7 +274,8 @@ void TestMembers::choosingALevelCopiesItsDiscount() {
             ++shown;
             levels->show(); // lists "SELECT * FROM dj", "order by id"
             Dataset& dj = *t.dm().AQdj1;
-            const QStringList expected = {QStringLiteral("SELECT * FROM dj"), QStringLiteral("order by id")};
+            const QStringList expected = {QStringLiteral("SELECT * FROM dj"),
+                                          QStringLiteral("order by id")};
             if (dj.sql().lines() != expected)
                 return int(QDialog::Rejected);
             dj.setCurrentRow(dj.find(QStringLiteral("dj"), QStringLiteral("金卡")));
@@ -363,7 +370,8 @@ void TestMembers::walkInCustomerCannotBeDeleted() {
 void TestMembers::levelsAreUniqueAndWalkInLevelStays() {
     TestDatabase t;
     MessageRecorder messages;
-    addMember(t.dm(), member(QStringLiteral("7001"), QStringLiteral("吴十"), QStringLiteral("银卡")));
+    addMember(t.dm(),
+              member(QStringLiteral("7001"), QStringLiteral("吴十"), QStringLiteral("银卡")));
     TFdj1 levels(t.dm());
     levels.show();
 
@@ -387,7 +395,7 @@ void TestMembers::levelsAreUniqueAndWalkInLevelStays() {
     level->setText(QStringLiteral(" 银卡 "));
     discount->setText(QStringLiteral("0.955"));
     QVERIFY(add.save());
-    QVERIFY(level->text().isEmpty());           // ready for the next level
+    QVERIFY(level->text().isEmpty()); // ready for the next level
     QCOMPARE(discount->text(), QStringLiteral("1"));
     Dataset& dj = *t.dm().AQdj1;
     QCOMPARE(dj.text(QStringLiteral("dj")), QStringLiteral("银卡")); // in the list at once
@@ -464,8 +472,7 @@ void TestMembers::queryLines_data() {
     const QString select = QStringLiteral("SELECT * FROM kh");
     QTest::newRow("all empty: card and name only")
         << QStringList{"", "", "全部", "全部", " ", ""} << false
-        << QStringList{select, "where bm like ?", "and mc like ?"}
-        << QVariantList{"%%", "%%"};
+        << QStringList{select, "where bm like ?", "and mc like ?"} << QVariantList{"%%", "%%"};
     QTest::newRow("phone and address when typed")
         << QStringList{"10", "张", "全部", "全部", "138", "路"} << false
         << QStringList{select, "where bm like ?", "and mc like ?", "and lxdh like ?",
@@ -473,8 +480,12 @@ void TestMembers::queryLines_data() {
         << QVariantList{"%10%", "%张%", "%138%", "%路%"};
     QTest::newRow("birthday tomorrow, blocked, card dates")
         << QStringList{"", "", "明天", "不可用", "", "北京"} << true
-        << QStringList{select,           "where bm like ?",     "and mc like ?",
-                       "and lxdz like ?", "and csrq like ?",     "and ztbj='不可用'",
+        << QStringList{select,
+                       "where bm like ?",
+                       "and mc like ?",
+                       "and lxdz like ?",
+                       "and csrq like ?",
+                       "and ztbj='不可用'",
                        "and kkrq>=? and kkrq<=?"}
         << QVariantList{"%%", "%%", "%北京%", "%0505", "2010-04-04", "2010-05-04"};
     QTest::newRow("birthday the day after tomorrow, usable")

@@ -26,7 +26,8 @@ void addGift(Database& db, const QString& code, const QString& name, const QStri
 }
 
 Money points(Database& db, const QString& card) {
-    return Money::fromRaw(db.scalar(QStringLiteral("select zjf from kh where bm=?"), {card}).toLongLong());
+    return Money::fromRaw(
+        db.scalar(QStringLiteral("select zjf from kh where bm=?"), {card}).toLongLong());
 }
 
 struct GiftStock {
@@ -68,7 +69,9 @@ Redemptions::Entry entryFor(Database& db, const QString& card, const QString& co
     return e;
 }
 
-int records(Database& db) { return db.scalar(QStringLiteral("select count(*) from duihuan")).toInt(); }
+int records(Database& db) {
+    return db.scalar(QStringLiteral("select count(*) from duihuan")).toInt();
+}
 
 } // namespace
 
@@ -98,19 +101,78 @@ void TestRedemptions::saveChecks_data() {
     QTest::addColumn<QString>("expected"); // empty: saved
     QTest::addColumn<QString>("field");
 
-    QTest::newRow("points equal to the balance") << "001" << "G1" << "1" << "李四" << "" << "";
-    QTest::newRow("one point short") << "001" << "G2" << "101" << "李四" << "积分不够，不可兑换！" << "hybm";
-    QTest::newRow("fraction of a point short")
-        << "001" << "G2" << "100.01" << "李四" << "积分不够，不可兑换！" << "hybm";
-    QTest::newRow("unknown card") << "999" << "G2" << "1" << "李四" << "会员不可为空！" << "hybm";
-    QTest::newRow("card of two members") << "002" << "G2" << "1" << "李四" << "会员不可为空！" << "hybm";
-    QTest::newRow("member before points") << "999" << "G1" << "5" << "" << "会员不可为空！" << "hybm";
-    QTest::newRow("points before handler") << "001" << "G1" << "2" << "" << "积分不够，不可兑换！" << "hybm";
-    QTest::newRow("no handler") << "001" << "G2" << "1" << "" << "经办人不可为空！" << "jsr";
-    QTest::newRow("no gift") << "001" << "XX" << "1" << "李四" << "品名规格型号不可为空！" << "ppgg";
-    QTest::newRow("quantity 0") << "001" << "G2" << "0" << "李四" << "数量不可为0！" << "sl";
-    QTest::newRow("quantity rounding to 0") << "001" << "G2" << "0.004" << "李四" << "数量不可为0！" << "sl";
-    QTest::newRow("blocked card redeems") << "003" << "G2" << "50" << "李四" << "" << "";
+    QTest::newRow("points equal to the balance") << "001"
+                                                 << "G1"
+                                                 << "1"
+                                                 << "李四"
+                                                 << ""
+                                                 << "";
+    QTest::newRow("one point short") << "001"
+                                     << "G2"
+                                     << "101"
+                                     << "李四"
+                                     << "积分不够，不可兑换！"
+                                     << "hybm";
+    QTest::newRow("fraction of a point short") << "001"
+                                               << "G2"
+                                               << "100.01"
+                                               << "李四"
+                                               << "积分不够，不可兑换！"
+                                               << "hybm";
+    QTest::newRow("unknown card") << "999"
+                                  << "G2"
+                                  << "1"
+                                  << "李四"
+                                  << "会员不可为空！"
+                                  << "hybm";
+    QTest::newRow("card of two members") << "002"
+                                         << "G2"
+                                         << "1"
+                                         << "李四"
+                                         << "会员不可为空！"
+                                         << "hybm";
+    QTest::newRow("member before points") << "999"
+                                          << "G1"
+                                          << "5"
+                                          << ""
+                                          << "会员不可为空！"
+                                          << "hybm";
+    QTest::newRow("points before handler") << "001"
+                                           << "G1"
+                                           << "2"
+                                           << ""
+                                           << "积分不够，不可兑换！"
+                                           << "hybm";
+    QTest::newRow("no handler") << "001"
+                                << "G2"
+                                << "1"
+                                << ""
+                                << "经办人不可为空！"
+                                << "jsr";
+    QTest::newRow("no gift") << "001"
+                             << "XX"
+                             << "1"
+                             << "李四"
+                             << "品名规格型号不可为空！"
+                             << "ppgg";
+    QTest::newRow("quantity 0") << "001"
+                                << "G2"
+                                << "0"
+                                << "李四"
+                                << "数量不可为0！"
+                                << "sl";
+    QTest::newRow("quantity rounding to 0") << "001"
+                                            << "G2"
+                                            << "0.004"
+                                            << "李四"
+                                            << "数量不可为0！"
+                                            << "sl";
+    QTest::newRow("blocked card redeems") << "003"
+                                          << "G2"
+                                          << "50"
+                                          << "李四"
+                                          << ""
+                                          << "";
 }
 
 void TestRedemptions::saveChecks() {
@@ -126,7 +188,8 @@ void TestRedemptions::saveChecks() {
     addMember(db, QStringLiteral("002"), QStringLiteral("甲"), "100");
     addMember(db, QStringLiteral("002"), QStringLiteral("乙"), "100");
     addMember(db, QStringLiteral("003"), QStringLiteral("王五"), "50", QStringLiteral("不可用"));
-    addGift(db, QStringLiteral("G1"), QStringLiteral("杯子"), QStringLiteral("个"), "5", "3", "100");
+    addGift(db, QStringLiteral("G1"), QStringLiteral("杯子"), QStringLiteral("个"), "5", "3",
+            "100");
     addGift(db, QStringLiteral("G2"), QStringLiteral("笔"), QStringLiteral("支"), "500", "1", "1");
 
     Redemptions::Entry e = entryFor(db, card, code, quantity.toLatin1().constData());
@@ -152,12 +215,14 @@ void TestRedemptions::pointsRunOutAtExactlyZero() {
     TestDatabase t;
     Database& db = t.db();
     addMember(db, QStringLiteral("001"), QStringLiteral("张三"), "100");
-    addGift(db, QStringLiteral("G1"), QStringLiteral("杯子"), QStringLiteral("个"), "5", "3", "100");
+    addGift(db, QStringLiteral("G1"), QStringLiteral("杯子"), QStringLiteral("个"), "5", "3",
+            "100");
     addGift(db, QStringLiteral("G2"), QStringLiteral("笔"), QStringLiteral("支"), "5", "1", "1");
     Dataset& ds = *t.dm().AQduihuan1;
     QVERIFY(!Redemptions::save(ds, entryFor(db, "001", "G1", "1"), Redemptions::Mode::New));
     QCOMPARE(points(db, "001"), Money());
-    const Outcome second = Redemptions::save(ds, entryFor(db, "001", "G2", "1"), Redemptions::Mode::New);
+    const Outcome second =
+        Redemptions::save(ds, entryFor(db, "001", "G2", "1"), Redemptions::Mode::New);
     QVERIFY(second);
     QCOMPARE(second->text, QStringLiteral("积分不够，不可兑换！"));
     QCOMPARE(giftStock(db, "G2").sl, m("5"));
@@ -167,7 +232,8 @@ void TestRedemptions::redeemingMovesGiftStockAtItsCost() {
     TestDatabase t;
     Database& db = t.db();
     addMember(db, QStringLiteral("001"), QStringLiteral("张三"), "1000");
-    addGift(db, QStringLiteral("G1"), QStringLiteral("杯子"), QStringLiteral("个"), "5", "3", "100");
+    addGift(db, QStringLiteral("G1"), QStringLiteral("杯子"), QStringLiteral("个"), "5", "3",
+            "100");
     Dataset& ds = *t.dm().AQduihuan1;
     Redemptions::Entry e = entryFor(db, "001", "G1", "2");
     e.bz = QStringLiteral(" 备注 ");
@@ -193,7 +259,8 @@ void TestRedemptions::reverseAuditGivesBackOnce() {
     TestDatabase t;
     Database& db = t.db();
     addMember(db, QStringLiteral("001"), QStringLiteral("张三"), "1000");
-    addGift(db, QStringLiteral("G1"), QStringLiteral("杯子"), QStringLiteral("个"), "5", "3", "100");
+    addGift(db, QStringLiteral("G1"), QStringLiteral("杯子"), QStringLiteral("个"), "5", "3",
+            "100");
     Dataset& ds = *t.dm().AQduihuan1;
     QVERIFY(!Redemptions::save(ds, entryFor(db, "001", "G1", "2"), Redemptions::Mode::New));
 
@@ -216,7 +283,8 @@ void TestRedemptions::reverseAuditRecreatesDeletedGift() {
     TestDatabase t;
     Database& db = t.db();
     addMember(db, QStringLiteral("001"), QStringLiteral("张三"), "1000");
-    addGift(db, QStringLiteral("G1"), QStringLiteral("杯子"), QStringLiteral("个"), "5", "3", "100");
+    addGift(db, QStringLiteral("G1"), QStringLiteral("杯子"), QStringLiteral("个"), "5", "3",
+            "100");
     Dataset& ds = *t.dm().AQduihuan1;
     QVERIFY(!Redemptions::save(ds, entryFor(db, "001", "G1", "2"), Redemptions::Mode::New));
     db.exec(QStringLiteral("delete from zp"));
@@ -228,14 +296,16 @@ void TestRedemptions::reverseAuditRecreatesDeletedGift() {
     QCOMPARE(g.jg, Money());
     QCOMPARE(g.je, Money());
     QCOMPARE(g.jfjs, m("100"));
-    QCOMPARE(db.scalar(QStringLiteral("select ppgg||dw from zp")).toString(), QStringLiteral("杯子个"));
+    QCOMPARE(db.scalar(QStringLiteral("select ppgg||dw from zp")).toString(),
+             QStringLiteral("杯子个"));
 }
 
 void TestRedemptions::reverseAuditRefusesMissingMember() {
     TestDatabase t;
     Database& db = t.db();
     addMember(db, QStringLiteral("001"), QStringLiteral("张三"), "1000");
-    addGift(db, QStringLiteral("G1"), QStringLiteral("杯子"), QStringLiteral("个"), "5", "3", "100");
+    addGift(db, QStringLiteral("G1"), QStringLiteral("杯子"), QStringLiteral("个"), "5", "3",
+            "100");
     Dataset& ds = *t.dm().AQduihuan1;
     QVERIFY(!Redemptions::save(ds, entryFor(db, "001", "G1", "2"), Redemptions::Mode::New));
     db.exec(QStringLiteral("delete from kh"));
@@ -251,7 +321,8 @@ void TestRedemptions::modifyAfterReverseAuditAppliesCorrectedValues() {
     TestDatabase t;
     Database& db = t.db();
     addMember(db, QStringLiteral("001"), QStringLiteral("张三"), "1000");
-    addGift(db, QStringLiteral("G1"), QStringLiteral("杯子"), QStringLiteral("个"), "5", "3", "100");
+    addGift(db, QStringLiteral("G1"), QStringLiteral("杯子"), QStringLiteral("个"), "5", "3",
+            "100");
     Dataset& ds = *t.dm().AQduihuan1;
     QVERIFY(!Redemptions::save(ds, entryFor(db, "001", "G1", "2"), Redemptions::Mode::New));
 
@@ -278,28 +349,31 @@ void TestRedemptions::failureWritesNothing() {
     TestDatabase t;
     Database& db = t.db();
     addMember(db, QStringLiteral("001"), QStringLiteral("张三"), "1000");
-    addGift(db, QStringLiteral("G1"), QStringLiteral("杯子"), QStringLiteral("个"), "5", "3", "100");
+    addGift(db, QStringLiteral("G1"), QStringLiteral("杯子"), QStringLiteral("个"), "5", "3",
+            "100");
     Dataset& ds = *t.dm().AQduihuan1;
     QVERIFY(!Redemptions::save(ds, entryFor(db, "001", "G1", "1"), Redemptions::Mode::New));
     // The gift update is the last step of both commands: when it fails, the steps before it go.
     db.exec(QStringLiteral("create trigger zp_fails before update on zp begin "
                            "select raise(abort,'disk full'); end"));
-    QVERIFY_THROWS_EXCEPTION(DbError,
-                             Redemptions::save(ds, entryFor(db, "001", "G1", "2"), Redemptions::Mode::New));
+    QVERIFY_THROWS_EXCEPTION(
+        DbError, Redemptions::save(ds, entryFor(db, "001", "G1", "2"), Redemptions::Mode::New));
     QCOMPARE(records(db), 1);
     QCOMPARE(ds.count(), 1);
     QCOMPARE(points(db, "001"), m("900"));
 
     QVERIFY_THROWS_EXCEPTION(DbError, Redemptions::reverseAudit(ds));
     QCOMPARE(points(db, "001"), m("900"));
-    QCOMPARE(db.scalar(QStringLiteral("select shbj from duihuan")).toString(), QStringLiteral("已审核"));
+    QCOMPARE(db.scalar(QStringLiteral("select shbj from duihuan")).toString(),
+             QStringLiteral("已审核"));
 }
 
 void TestRedemptions::deleteGivesNothingBack() {
     TestDatabase t;
     Database& db = t.db();
     addMember(db, QStringLiteral("001"), QStringLiteral("张三"), "1000");
-    addGift(db, QStringLiteral("G1"), QStringLiteral("杯子"), QStringLiteral("个"), "5", "3", "100");
+    addGift(db, QStringLiteral("G1"), QStringLiteral("杯子"), QStringLiteral("个"), "5", "3",
+            "100");
     Dataset& ds = *t.dm().AQduihuan1;
     const Outcome closed = Redemptions::checkDelete(ds);
     QVERIFY(closed);
@@ -317,7 +391,8 @@ void TestRedemptions::queryBindsTypedText() {
     TestDatabase t;
     Database& db = t.db();
     addMember(db, QStringLiteral("0'1"), QStringLiteral("张三"), "1000");
-    addGift(db, QStringLiteral("G1"), QStringLiteral("杯子"), QStringLiteral("个"), "5", "3", "100");
+    addGift(db, QStringLiteral("G1"), QStringLiteral("杯子"), QStringLiteral("个"), "5", "3",
+            "100");
     addGift(db, QStringLiteral("G2"), QStringLiteral("笔"), QStringLiteral("支"), "5", "3", "1");
     Dataset& ds = *t.dm().AQduihuan1;
     QVERIFY(!Redemptions::save(ds, entryFor(db, "0'1", "G1", "1"), Redemptions::Mode::New));

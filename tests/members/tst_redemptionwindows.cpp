@@ -31,7 +31,8 @@ void addMember(Database& db, const char* card, const char* name, const char* poi
 void addGift(Database& db, const char* code, const char* name, const char* points) {
     db.exec(QStringLiteral("insert into zp (txm,ppgg,dw,sl,jg,je,jfjs) values (?,?,'个',?,?,?,?)"),
             {QString::fromUtf8(code), QString::fromUtf8(name), QVariant::fromValue(m("5")),
-             QVariant::fromValue(m("3")), QVariant::fromValue(m("15")), QVariant::fromValue(m(points))});
+             QVariant::fromValue(m("3")), QVariant::fromValue(m("15")),
+             QVariant::fromValue(m(points))});
 }
 
 QLineEdit* box(QWidget& w, const char* name) {
@@ -43,7 +44,8 @@ QLineEdit* box(QWidget& w, const char* name) {
 
 Money points(Database& db, const char* card) {
     return Money::fromRaw(
-        db.scalar(QStringLiteral("select zjf from kh where bm=?"), {QString::fromLatin1(card)}).toLongLong());
+        db.scalar(QStringLiteral("select zjf from kh where bm=?"), {QString::fromLatin1(card)})
+            .toLongLong());
 }
 
 std::unique_ptr<TFmain1> mainWindowFor(TDM1& dm, const QStringList& permissions) {

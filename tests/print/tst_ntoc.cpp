@@ -73,16 +73,24 @@ void TestNtoc::startsAtZero() {
 void TestNtoc::capitalsFollowTheTyping_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("capitals");
-    QTest::newRow("with fen") << "1234567.89" << "壹佰贰拾叁万肆仟伍佰陆拾柒圆捌角玖分";
-    QTest::newRow("whole") << "10" << "壹拾圆整";
-    QTest::newRow("below one") << "0.5" << "伍角整";
-    QTest::newRow("trailing point") << "7." << "柒圆整";
-    QTest::newRow("leading point") << ".05" << "伍分";
-    QTest::newRow("yi") << "100000000" << "壹亿圆整";
+    QTest::newRow("with fen") << "1234567.89"
+                              << "壹佰贰拾叁万肆仟伍佰陆拾柒圆捌角玖分";
+    QTest::newRow("whole") << "10"
+                           << "壹拾圆整";
+    QTest::newRow("below one") << "0.5"
+                               << "伍角整";
+    QTest::newRow("trailing point") << "7."
+                                    << "柒圆整";
+    QTest::newRow("leading point") << ".05"
+                                   << "伍分";
+    QTest::newRow("yi") << "100000000"
+                        << "壹亿圆整";
     QTest::newRow("largest") << "9999999999999.99"
                              << "玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖圆玖角玖分";
-    QTest::newRow("10^13") << "10000000000000" << "金额超出转换范围";
-    QTest::newRow("beyond money") << "99999999999999999999" << "金额超出转换范围";
+    QTest::newRow("10^13") << "10000000000000"
+                           << "金额超出转换范围";
+    QTest::newRow("beyond money") << "99999999999999999999"
+                                  << "金额超出转换范围";
 }
 
 void TestNtoc::capitalsFollowTheTyping() {
@@ -161,11 +169,21 @@ void TestNtoc::leavingReformats_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("after");
     QTest::addColumn<QString>("capitals");
-    QTest::newRow("empty") << "" << "0.00" << "零";
-    QTest::newRow("lone point") << "." << "0.00" << "零";
-    QTest::newRow("whole") << "7" << "7.00" << "柒圆整";
-    QTest::newRow("half to even") << "12.345" << "12.34" << "壹拾贰圆叁角肆分";
-    QTest::newRow("half to even up") << "0.135" << "0.14" << "壹角肆分";
+    QTest::newRow("empty") << ""
+                           << "0.00"
+                           << "零";
+    QTest::newRow("lone point") << "."
+                                << "0.00"
+                                << "零";
+    QTest::newRow("whole") << "7"
+                           << "7.00"
+                           << "柒圆整";
+    QTest::newRow("half to even") << "12.345"
+                                  << "12.34"
+                                  << "壹拾贰圆叁角肆分";
+    QTest::newRow("half to even up") << "0.135"
+                                     << "0.14"
+                                     << "壹角肆分";
 }
 
 void TestNtoc::leavingReformats() {

@@ -70,11 +70,13 @@ private Q_SLOTS:
     void cmapDestinationsBecomeIdeographs_data() {
         QTest::addColumn<QByteArray>("in");
         QTest::addColumn<QByteArray>("out");
-        const QByteArray head = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-                                "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-                                "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
-                                "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
-        const QByteArray tail = "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+        const QByteArray head =
+            "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+            "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+            "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+            "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+        const QByteArray tail =
+            "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
         auto map = [&](const QByteArray& body) { return head + body + tail; };
         QTest::newRow("single codes; a code that looks like a radical stays")
             << map("3 beginbfchar\n<0003> <2F29>\n<2F29> <0041>\n<0004> <2f47>\nendbfchar\n")
@@ -84,7 +86,8 @@ private Q_SLOTS:
             << map("1 beginbfrange\n<0001> <0004> [<65E5> <0041> <89D2> <91D1>]\nendbfrange\n");
         QTest::newRow("counting range over radicals becomes a list")
             << map("2 beginbfrange\n<0000> <0000> <0000>\n<0010> <0012> <2F1C>\nendbfrange\n")
-            << map("2 beginbfrange\n<0000> <0000> <0000>\n<0010> <0012> [<53C8> <53E3> <56D7>]\nendbfrange\n");
+            << map("2 beginbfrange\n<0000> <0000> <0000>\n<0010> <0012> [<53C8> <53E3> "
+                   "<56D7>]\nendbfrange\n");
         QTest::newRow("ideograph outside the basic plane")
             << map("1 beginbfchar\n<0001> <2E87>\nendbfchar\n")
             << map("1 beginbfchar\n<0001> <D841DE28>\nendbfchar\n");
@@ -97,7 +100,8 @@ private Q_SLOTS:
         // Qt starts a block after the first with as many bytes of leftover memory as the block
         // before it held, here with the word that ends a block among them.
         const QByteArray first = "<0000> <0000> <0000>\n<0001> <0001> <2F29>\n";
-        QByteArray leftover = QByteArray("\x01\xfe\0\x7f", 4) + "endbfrange\n<0001> <0001> <2F29>\n";
+        QByteArray leftover =
+            QByteArray("\x01\xfe\0\x7f", 4) + "endbfrange\n<0001> <0001> <2F29>\n";
         leftover = leftover.leftJustified(first.size(), 'x', true);
         QTest::newRow("leftover memory before the ranges")
             << map("2 beginbfrange\n" + first + "endbfrange\n1 beginbfrange\n" + leftover +
@@ -108,14 +112,17 @@ private Q_SLOTS:
             << map("2 beginbfrange\n" + first + "endbfrange\n2 beginbfrange\n" + leftover +
                    "<0002> <0003> <4E00>\nendbfrange\n")
             << QByteArray();
-        const QByteArray plain =
-            map("1 beginbfrange\n<0010> <0012> <4E00>\nendbfrange\n1 beginbfchar\n<0001> <5C0F>\nendbfchar\n");
+        const QByteArray plain = map("1 beginbfrange\n<0010> <0012> <4E00>\nendbfrange\n1 "
+                                     "beginbfchar\n<0001> <5C0F>\nendbfchar\n");
         QTest::newRow("nothing to change") << plain << plain;
-        QTest::newRow("hex string without end") << map("1 beginbfchar\n<0001> <2F29\n") << QByteArray();
+        QTest::newRow("hex string without end")
+            << map("1 beginbfchar\n<0001> <2F29\n") << QByteArray();
         QTest::newRow("code without destination")
             << map("1 beginbfchar\n<0001>\nendbfchar\n") << QByteArray();
-        QTest::newRow("range without end") << map("1 beginbfrange\n<0001> <0002> [<2F29>\n") << QByteArray();
-        QTest::newRow("odd digits") << map("1 beginbfchar\n<0001> <2F2>\nendbfchar\n") << QByteArray();
+        QTest::newRow("range without end")
+            << map("1 beginbfrange\n<0001> <0002> [<2F29>\n") << QByteArray();
+        QTest::newRow("odd digits")
+            << map("1 beginbfchar\n<0001> <2F2>\nendbfchar\n") << QByteArray();
     }
     void cmapDestinationsBecomeIdeographs() {
         QFETCH(QByteArray, in);
@@ -147,8 +154,11 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("r.pdf"));
         QVERIFY(writeRawPdf(path, drawn));
         const QByteArray before = contents(path);
-        auto squeezed = [](QString s) { return s.remove(QRegularExpression(QStringLiteral("\\s"))); };
-        QVERIFY2(squeezed(run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}).out) != squeezed(drawn),
+        auto squeezed = [](QString s) {
+            return s.remove(QRegularExpression(QStringLiteral("\\s")));
+        };
+        QVERIFY2(squeezed(run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}).out) !=
+                     squeezed(drawn),
                  "Qt's own text layer no longer needs the correction");
 
         QCOMPARE(PdfTextLayer::correct(path), Outcome::Updated);
@@ -182,9 +192,9 @@ private Q_SLOTS:
     // Anything not laid out as expected is left exactly as it was.
     void damagedFilesAreLeftAsTheyAre_data() {
         QTest::addColumn<QString>("damage");
-        for (const char* d : {"not a PDF", "cut short", "cross-reference elsewhere",
-                              "map length too long", "map beyond the file", "map not inflating",
-                              "already updated", "missing file"})
+        for (const char* d :
+             {"not a PDF", "cut short", "cross-reference elsewhere", "map length too long",
+              "map beyond the file", "map not inflating", "already updated", "missing file"})
             QTest::newRow(d) << QString::fromLatin1(d);
     }
     void damagedFilesAreLeftAsTheyAre() {

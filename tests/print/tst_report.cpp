@@ -131,32 +131,35 @@ void TestReport::sharedFormsPickTheirReport_data() {
     QTest::addColumn<QStringList>("captions");
     QTest::addColumn<QStringList>("totals");
 
-    QTest::newRow("payables") << "TFdyyffx1" << "采购应付明细表"
-                              << QStringList{"rq", "dh", "ghs", "qk", "jsr"}
+    QTest::newRow("payables") << "TFdyyffx1"
+                              << "采购应付明细表" << QStringList{"rq", "dh", "ghs", "qk", "jsr"}
                               << QStringList{"日期", "单号", "厂商", "应付款", "经办人"}
                               << QStringList{"qk"};
-    QTest::newRow("receivables") << "TFdyyffx1" << "销售应收明细表"
-                                 << QStringList{"rq", "dh", "hymc", "qk", "jsr"}
+    QTest::newRow("receivables") << "TFdyyffx1"
+                                 << "销售应收明细表" << QStringList{"rq", "dh", "hymc", "qk", "jsr"}
                                  << QStringList{"日期", "单号", "顾客", "应收款", "经办人"}
                                  << QStringList{"qk"};
-    QTest::newRow("payments") << "TFdyfkfx1" << "采购付款明细表"
-                              << QStringList{"rq", "dh", "ghs", "je", "jsr"}
+    QTest::newRow("payments") << "TFdyfkfx1"
+                              << "采购付款明细表" << QStringList{"rq", "dh", "ghs", "je", "jsr"}
                               << QStringList{"日期", "单号", "厂商", "付款", "经办人"}
                               << QStringList{"je"};
-    QTest::newRow("receipts") << "TFdyfkfx1" << "销售收款明细表"
-                              << QStringList{"rq", "dh", "hymc", "je", "jsr"}
+    QTest::newRow("receipts") << "TFdyfkfx1"
+                              << "销售收款明细表" << QStringList{"rq", "dh", "hymc", "je", "jsr"}
                               << QStringList{"日期", "单号", "顾客", "收款", "经办人"}
                               << QStringList{"je"};
-    QTest::newRow("gifts") << "TFdyzp1" << "赠品库存表"
-                           << QStringList{"txm", "ppgg", "dw", "sl", "jfjs"}
+    QTest::newRow("gifts") << "TFdyzp1"
+                           << "赠品库存表" << QStringList{"txm", "ppgg", "dw", "sl", "jfjs"}
                            << QStringList{"编码", "赠品名称", "单位", "库存数量", "所需积分"}
                            << QStringList{"sl"};
     QTest::newRow("stock without prices")
-        << "TFdyzp1" << "商品库存表" << QStringList{"txm", "ppgg", "dw", "kcsl", "xj"}
+        << "TFdyzp1"
+        << "商品库存表" << QStringList{"txm", "ppgg", "dw", "kcsl", "xj"}
         << QStringList{"编码", "商品名称", "单位", "库存数量", "销售单价"} << QStringList{"kcsl"};
-    QTest::newRow("sales detail") << "TFdycgfx1" << "销售明细表"
+    QTest::newRow("sales detail") << "TFdycgfx1"
+                                  << "销售明细表"
                                   << QStringList{"rq", "txm", "ppgg", "dw", "sl", "jg", "je"}
-                                  << QStringList{"日期", "编码", "商品名称", "单位", "数量", "单价", "金额"}
+                                  << QStringList{"日期", "编码", "商品名称", "单位",
+                                                 "数量", "单价", "金额"}
                                   << QStringList{"sl", "je"};
 }
 
@@ -216,8 +219,8 @@ void TestReport::reportTakesTheListAsShown() {
     const Report r = Report::fromDataset(PrintForms::form(QStringLiteral("TFdycgfx1")), ds,
                                          QStringLiteral("H"), {QStringLiteral("33")});
     QCOMPARE(r.rows.size(), 3);
-    QCOMPARE(r.rows[0], (QStringList{"2010-05-04", "C0012", "商品0012", "个", "12.00", "3.50",
-                                     "42.00"}));
+    QCOMPARE(r.rows[0],
+             (QStringList{"2010-05-04", "C0012", "商品0012", "个", "12.00", "3.50", "42.00"}));
     QCOMPARE(r.rows[2][1], QStringLiteral("C0010"));
     QCOMPARE(r.totals, QStringList{"33"});
 
@@ -234,8 +237,9 @@ void TestReport::reportRefusesAFieldTheListLacks() {
     TestDatabase t;
     Dataset& ds = *t.dm().AQcgfx1;
     ds.open();
-    QVERIFY_THROWS_EXCEPTION(DbError, Report::fromDataset(PrintForms::form(QStringLiteral("TFdysp1")),
-                                                          ds, QString(), {}));
+    QVERIFY_THROWS_EXCEPTION(
+        DbError,
+        Report::fromDataset(PrintForms::form(QStringLiteral("TFdysp1")), ds, QString(), {}));
     // A closed list gives no rows rather than failing.
     ds.close();
     QCOMPARE(Report::fromDataset(PrintForms::form(QStringLiteral("TFdycgfx1")), ds, QString(), {})
@@ -283,7 +287,8 @@ void TestReport::paginationCoversEveryRowOnce() {
         // Uniform rows: every full page holds the same number, a plausible one for A4 at 10 pt.
         if (p + 1 < doc.pageCount() && page.rowCount > 0) {
             QCOMPARE(page.rowCount, doc.page(0).rowCount);
-            QVERIFY2(page.rowCount >= 35 && page.rowCount <= 55, qPrintable(QString::number(page.rowCount)));
+            QVERIFY2(page.rowCount >= 35 && page.rowCount <= 55,
+                     qPrintable(QString::number(page.rowCount)));
         }
     }
     QCOMPARE(next, rows);
@@ -383,16 +388,19 @@ void TestReport::pdfCarriesHeadingsCaptionsTotalsAndPageNumbers() {
     QVERIFY(pages.size() >= 3);
     for (int p = 0; p < pages.size(); ++p) {
         const QString& text = pages[p];
-        QVERIFY2(text.startsWith(folded(QStringLiteral("我的小店采购明细表"))), qPrintable(text.left(40)));
+        QVERIFY2(text.startsWith(folded(QStringLiteral("我的小店采购明细表"))),
+                 qPrintable(text.left(40)));
         QVERIFY(text.contains(folded(QStringLiteral("日期编码商品名称单位数量单价金额"))));
         QVERIFY(text.endsWith(folded(QStringLiteral("（%1）").arg(p + 1))));
         const bool last = p == pages.size() - 1;
         QCOMPARE(text.contains(folded(QStringLiteral("总计"))), last);
-        QCOMPARE(text.contains(QStringLiteral("7260")) && text.contains(QStringLiteral("25410")), last);
+        QCOMPARE(text.contains(QStringLiteral("7260")) && text.contains(QStringLiteral("25410")),
+                 last);
         // The rows of this page, in order.
         const ReportDocument::Page page = doc.page(p);
         const QString first = QStringLiteral("C%1").arg(page.firstRow + 1, 4, 10, QLatin1Char('0'));
-        const QString row = first + folded(QStringLiteral("商品")) + first.mid(1) + folded(QStringLiteral("个"));
+        const QString row =
+            first + folded(QStringLiteral("商品")) + first.mid(1) + folded(QStringLiteral("个"));
         QVERIFY2(text.contains(row), qPrintable(row + QStringLiteral(" in ") + text.left(200)));
     }
     QVERIFY(pages.last().contains(QStringLiteral("C0120") + folded(QStringLiteral("商品0120个")) +
@@ -405,7 +413,8 @@ void TestReport::pdfBlankColumnAndSpacedSummary() {
     Report r;
     r.form = PrintForms::form(QStringLiteral("TFdyxstj1"));
     r.heading = QStringLiteral("我的小店销售统计表");
-    r.rows << QStringList{"可乐", "瓶", "3", "7.5", "张三"} << QStringList{"雪碧", "瓶", "2", "5", "李四"};
+    r.rows << QStringList{"可乐", "瓶", "3", "7.5", "张三"}
+           << QStringList{"雪碧", "瓶", "2", "5", "李四"};
     r.totals = QStringList{"5", "12.5"};
     QTemporaryDir dir;
 
@@ -509,13 +518,15 @@ void TestReport::previewMenusAndTitle() {
     QStringList buttons;
     for (const char* name : {"SB1", "SB2", "SB3", "SB4", "SB6", "SB7", "SB5", "SB8"})
         buttons << w.findChild<QToolButton*>(QString::fromLatin1(name))->text();
-    QCOMPARE(buttons, (QStringList{"首页", "上页", "下页", "尾页", "设置", "打印", "缩放", "关闭"}));
+    QCOMPARE(buttons,
+             (QStringList{"首页", "上页", "下页", "尾页", "设置", "打印", "缩放", "关闭"}));
     QMenu* zoom = w.findChild<QToolButton*>(QStringLiteral("SB5"))->menu();
     QVERIFY(zoom);
     QStringList items;
     for (QAction* a : zoom->actions())
         items << a->text();
-    QCOMPARE(items, (QStringList{"缩放—全屏", "缩放—页宽", "缩放—100%（实际打印效果）", "缩放—50%"}));
+    QCOMPARE(items,
+             (QStringList{"缩放—全屏", "缩放—页宽", "缩放—100%（实际打印效果）", "缩放—50%"}));
     QCOMPARE(w.view()->zoomMode(), ReportPageView::Zoom::Percent); // opens at 100 %
     zoom->actions()[0]->trigger();
     QCOMPARE(w.view()->zoomMode(), ReportPageView::Zoom::WholePage);
@@ -580,7 +591,8 @@ void TestReport::previewShowsFirstPageBeforeLayoutEnds() {
     r.form = PrintForms::form(QStringLiteral("TFdycgfx1"));
     r.totals = QStringList{"1", "2"};
     for (int i = 0; i < 2000; ++i)
-        r.rows << QStringList{"2010-05-04", QString::number(i), "名称", "个", "1.00", "1.00", "1.00"};
+        r.rows << QStringList{"2010-05-04", QString::number(i), "名称", "个", "1.00", "1.00",
+                              "1.00"};
     TFdyPreview1 w(r);
     QVERIFY(w.pageCount() >= 1);
     QVERIFY(!w.document().isComplete());
@@ -616,9 +628,10 @@ void TestReport::printListFillsFormFromTheList() {
         }
         return int(QDialog::Rejected);
     });
-    QVERIFY(TFdyPreview1::printList(nullptr, t.dm(),
-                                    PrintForms::form(QStringLiteral("TFdycgfx1"), QStringLiteral("其他入库明细表")),
-                                    ds, {QStringLiteral("15"), QStringLiteral("52.5")}));
+    QVERIFY(TFdyPreview1::printList(
+        nullptr, t.dm(),
+        PrintForms::form(QStringLiteral("TFdycgfx1"), QStringLiteral("其他入库明细表")), ds,
+        {QStringLiteral("15"), QStringLiteral("52.5")}));
     QCOMPARE(shown.size(), 1);
     QVERIFY(titleOk);
     QCOMPARE(shown[0].heading, QStringLiteral("我的小店其他入库明细表"));

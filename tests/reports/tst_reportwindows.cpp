@@ -33,11 +33,12 @@ Money m(const char* text) { return Money::fromString(QString::fromLatin1(text));
 
 void addSale(Database& db, const char* rq, const char* txm, const char* sl, const char* je,
              const char* cbje, const char* hybm, const char* jsr) {
-    db.exec(QStringLiteral("insert into xsfx (dh,rq,txm,ppgg,dw,sl,jg,je,cbje,maoli,hybm,hymc,jsr,bz) "
-                           "values ('XS',?,?,'可乐','瓶',?,0,?,?,?,?,'',?,'')"),
-            {QString::fromLatin1(rq), QString::fromLatin1(txm), QVariant::fromValue(m(sl)),
-             QVariant::fromValue(m(je)), QVariant::fromValue(m(cbje)),
-             QVariant::fromValue(m(je) - m(cbje)), QString::fromUtf8(hybm), QString::fromUtf8(jsr)});
+    db.exec(
+        QStringLiteral("insert into xsfx (dh,rq,txm,ppgg,dw,sl,jg,je,cbje,maoli,hybm,hymc,jsr,bz) "
+                       "values ('XS',?,?,'可乐','瓶',?,0,?,?,?,?,'',?,'')"),
+        {QString::fromLatin1(rq), QString::fromLatin1(txm), QVariant::fromValue(m(sl)),
+         QVariant::fromValue(m(je)), QVariant::fromValue(m(cbje)),
+         QVariant::fromValue(m(je) - m(cbje)), QString::fromUtf8(hybm), QString::fromUtf8(jsr)});
 }
 
 // Sales today (2010-05-04) to member 001 and a walk-in customer, one line in April.
@@ -137,10 +138,12 @@ void TestReportWindows::costOnlyForTheAdministrator() {
     QCOMPARE(columnShown(*stats, "zmaoli"), sees);
     QVERIFY(columnShown(*stats, "fenzu"));
     QCOMPARE(panels(*stats).contains(QStringLiteral("36")), sees); // cost over all dates
-    stats->dataset().setCurrentRow(stats->dataset().find(QStringLiteral("fenzu"), QStringLiteral("001")));
+    stats->dataset().setCurrentRow(
+        stats->dataset().find(QStringLiteral("fenzu"), QStringLiteral("001")));
     QVERIFY(stats->runCommand(QStringLiteral("明细")));
     QCOMPARE(detail->dataset().count(), 2);
-    QCOMPARE(detail->dataset().money(QStringLiteral("sl")) + detail->dataset().money(1, detail->dataset().fieldIndex("sl")),
+    QCOMPARE(detail->dataset().money(QStringLiteral("sl")) +
+                 detail->dataset().money(1, detail->dataset().fieldIndex("sl")),
              m("5"));
     QCOMPARE(columnShown(*detail, "cbje"), sees);
     QCOMPARE(panels(*detail).contains(QStringLiteral("30")), sees); // cost 18 + 12
@@ -173,7 +176,8 @@ void TestReportWindows::groupingFollowsTheDialog() {
     QVERIFY(stats->dataset().isOpen());
     QCOMPARE(stats->dataset().count(), 2); // 王五 and 赵六
     QVERIFY(columnShown(*stats, "fenzu"));
-    QCOMPARE(stats->dataset().caption(stats->dataset().fieldIndex("fenzu")), QStringLiteral("经办人"));
+    QCOMPARE(stats->dataset().caption(stats->dataset().fieldIndex("fenzu")),
+             QStringLiteral("经办人"));
     QCOMPARE(stats->grouping(), Statistics::Grouping::Employee);
 
     runWith(Statistics::Grouping::None);
@@ -190,8 +194,10 @@ void TestReportWindows::commissionWindow() {
     TestDatabase t;
     MessageRecorder messages;
     addSales(t.db());
-    t.db().exec(QStringLiteral("insert into sp (lb,txm,ppgg,dw,slt,jet) values ('饮料','A01','可乐','瓶',?,?)"),
-                {QVariant::fromValue(m("0.5")), QVariant::fromValue(m("0.02"))});
+    t.db().exec(
+        QStringLiteral(
+            "insert into sp (lb,txm,ppgg,dw,slt,jet) values ('饮料','A01','可乐','瓶',?,?)"),
+        {QVariant::fromValue(m("0.5")), QVariant::fromValue(m("0.02"))});
     auto main = mainWindowFor(t.dm(), Clerk);
     auto* w = openFrom<TFxstj2>(*main, "N404");
     QVERIFY(w);
@@ -241,7 +247,8 @@ void TestReportWindows::printsTheGroupColumnAsShown() {
     QVERIFY(stats->run(Statistics::Grouping::Party, in));
     QVERIFY(stats->runCommand(QStringLiteral("打印")));
     const int group = printed.form.columnIndex(QStringLiteral("fenzu"));
-    QCOMPARE(printed.heading, t.dm().danwei().text(QStringLiteral("mcdy")) + QStringLiteral("销售统计表"));
+    QCOMPARE(printed.heading,
+             t.dm().danwei().text(QStringLiteral("mcdy")) + QStringLiteral("销售统计表"));
     QCOMPARE(printed.form.columns.at(group).caption, QStringLiteral("会员卡号"));
     QVERIFY(!printed.form.columns.at(group).blank);
     QCOMPARE(printed.rows.size(), 2);
@@ -266,8 +273,9 @@ void TestReportWindows::titlesBeforeTheFirstRun_data() {
         << "N403" << Admin << (stock + QStringList{"成本额", "毛利润"}) << "";
     QTest::newRow("sales, clerk") << "N403" << Clerk << stock << "";
     QTest::newRow("purchases") << "N406" << Admin << stock << "0";
-    QTest::newRow("commission")
-        << "N404" << Admin << QStringList{"员工", "销售提成额", "金额提成额", "总提成额"} << "0.00";
+    QTest::newRow("commission") << "N404" << Admin
+                                << QStringList{"员工", "销售提成额", "金额提成额", "总提成额"}
+                                << "0.00";
 }
 
 // A statistics window shows the titles of its columns, over no rows, before its first run and
@@ -282,7 +290,7 @@ void TestReportWindows::titlesBeforeTheFirstRun() {
     MessageRecorder messages;
     auto main = mainWindowFor(t.dm(), name);
     main->menuAction(item)->trigger();
-    auto* w = main->findChild<RecordListWindow*>(item == QLatin1String("N403") ? "TFxstj1"
+    auto* w = main->findChild<RecordListWindow*>(item == QLatin1String("N403")   ? "TFxstj1"
                                                  : item == QLatin1String("N406") ? "TFcgtj1"
                                                                                  : "TFxstj2");
     QVERIFY(w);

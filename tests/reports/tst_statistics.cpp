@@ -26,13 +26,14 @@ struct SaleLine {
 
 void addSale(Database& db, const SaleLine& l) {
     const Money sl = m(l.sl), je = m(l.je), cb = m(l.cbje);
-    db.exec(QStringLiteral("insert into xsfx (dh,rq,txm,ppgg,dw,sl,jg,je,cbje,maoli,hybm,hymc,jsr,bz) "
-                           "values ('XS',?,?,?,?,?,?,?,?,?,?,'',?,'')"),
-            {QString::fromUtf8(l.rq), QString::fromUtf8(l.txm), QString::fromUtf8(l.ppgg),
-             QString::fromUtf8(l.dw), QVariant::fromValue(sl),
-             QVariant::fromValue(sl.isZero() ? Money() : je / sl), QVariant::fromValue(je),
-             QVariant::fromValue(cb), QVariant::fromValue(je - cb), QString::fromUtf8(l.hybm),
-             QString::fromUtf8(l.jsr)});
+    db.exec(
+        QStringLiteral("insert into xsfx (dh,rq,txm,ppgg,dw,sl,jg,je,cbje,maoli,hybm,hymc,jsr,bz) "
+                       "values ('XS',?,?,?,?,?,?,?,?,?,?,'',?,'')"),
+        {QString::fromUtf8(l.rq), QString::fromUtf8(l.txm), QString::fromUtf8(l.ppgg),
+         QString::fromUtf8(l.dw), QVariant::fromValue(sl),
+         QVariant::fromValue(sl.isZero() ? Money() : je / sl), QVariant::fromValue(je),
+         QVariant::fromValue(cb), QVariant::fromValue(je - cb), QString::fromUtf8(l.hybm),
+         QString::fromUtf8(l.jsr)});
 }
 
 // Cola sold to member 001 and partly returned, sold to walk-in customers (card 0) with biscuits,
@@ -105,15 +106,17 @@ void TestStatistics::salesStatistics_data() {
         << QStringList{"0|A01|2.00|5.00|3.00|2.00", "0|B02|1.00|10.00|6.00|4.00",
                        "001|A01|2.00|5.00|3.00|2.00"}
         << "会员卡号";
-    QTest::newRow("by employee")
-        << int(G::Employee) << "全部" << false
-        << QStringList{"张三|A01|2.00|5.00|3.00|2.00", "张三|B02|1.00|10.00|6.00|4.00",
-                       "李四|A01|2.00|5.00|3.00|2.00", "李四|B02|1.00|10.00|6.00|4.00"}
-        << "经办人";
+    QTest::newRow("by employee") << int(G::Employee) << "全部" << false
+                                 << QStringList{"张三|A01|2.00|5.00|3.00|2.00",
+                                                "张三|B02|1.00|10.00|6.00|4.00",
+                                                "李四|A01|2.00|5.00|3.00|2.00",
+                                                "李四|B02|1.00|10.00|6.00|4.00"}
+                                 << "经办人";
     QTest::newRow("returns only") << int(G::None) << "退货" << false
                                   << QStringList{"A01|-1.00|-2.50|-1.50|-1.00"} << "分组";
     QTest::newRow("sales only") << int(G::None) << "销货" << true
-                                << QStringList{"A01|5.00|12.50|7.50|5.00", "B02|1.00|10.00|6.00|4.00"}
+                                << QStringList{"A01|5.00|12.50|7.50|5.00",
+                                               "B02|1.00|10.00|6.00|4.00"}
                                 << "分组";
 }
 
@@ -160,9 +163,9 @@ void TestStatistics::salesDetailBehindARow() {
     QFETCH(QString, quantity);
     TestDatabase t;
     addSales(t.db());
-    const SqlText q = Statistics::detail(Statistics::Source::Sales, Statistics::Grouping(grouping),
-                                         {QStringLiteral("B02"), QStringLiteral("饼干"),
-                                          QStringLiteral("包"), fenzu});
+    const SqlText q = Statistics::detail(
+        Statistics::Source::Sales, Statistics::Grouping(grouping),
+        {QStringLiteral("B02"), QStringLiteral("饼干"), QStringLiteral("包"), fenzu});
     Dataset& xsfx = *t.dm().AQxsfx1;
     xsfx.open(q);
     QCOMPARE(xsfx.count(), lines);
@@ -187,7 +190,8 @@ void TestStatistics::salesDetailQueryAndTotals() {
     // Today (2010-05-04) has no lines: the list opens empty with zero totals.
     xsfx.open(SalesDetail::todaysLines());
     QCOMPARE(xsfx.count(), 0);
-    QCOMPARE(SalesDetail::totals(t.db(), SalesDetail::todaysLines()).je.value(), std::optional(Money()));
+    QCOMPARE(SalesDetail::totals(t.db(), SalesDetail::todaysLines()).je.value(),
+             std::optional(Money()));
 }
 
 void TestStatistics::typedQuotesAreValues() {
@@ -243,10 +247,13 @@ void TestStatistics::purchaseStatistics() {
 void TestStatistics::commission() {
     TestDatabase t;
     Database& db = t.db();
-    const auto product = [&db](const char* txm, const char* ppgg, const char* slt, const char* jet) {
-        db.exec(QStringLiteral("insert into sp (lb,txm,ppgg,dw,slt,jet,ztbj) values ('饮料',?,?,'瓶',?,?,'打折')"),
-                {QString::fromUtf8(txm), QString::fromUtf8(ppgg), QVariant::fromValue(m(slt)),
-                 QVariant::fromValue(m(jet))});
+    const auto product = [&db](const char* txm, const char* ppgg, const char* slt,
+                               const char* jet) {
+        db.exec(
+            QStringLiteral(
+                "insert into sp (lb,txm,ppgg,dw,slt,jet,ztbj) values ('饮料',?,?,'瓶',?,?,'打折')"),
+            {QString::fromUtf8(txm), QString::fromUtf8(ppgg), QVariant::fromValue(m(slt)),
+             QVariant::fromValue(m(jet))});
     };
     product("A01", "可乐", "0.5", "0.02");
     product("C03", "新名", "1", "0.1");
@@ -278,7 +285,8 @@ void TestStatistics::commission() {
 void TestStatistics::commissionConditions() {
     TestDatabase t;
     Database& db = t.db();
-    db.exec(QStringLiteral("insert into sp (lb,txm,ppgg,dw,slt,jet) values ('饮料','A01','可乐','瓶',?,?)"),
+    db.exec(QStringLiteral(
+                "insert into sp (lb,txm,ppgg,dw,slt,jet) values ('饮料','A01','可乐','瓶',?,?)"),
             {QVariant::fromValue(m("0.5")), QVariant::fromValue(m("0.02"))});
     addSale(db, {"2010-05-01", "A01", "可乐", "瓶", "3", "30", "0", "0", "王五"});
     addSale(db, {"2010-04-30", "A01", "可乐", "瓶", "1", "10", "0", "0", "王五"});

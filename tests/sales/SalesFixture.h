@@ -51,7 +51,8 @@ inline QStringList snapshot(Database& db) {
              "select name from sqlite_master where type='table' and name not like 'sqlite_%' "
              "order by name"))) {
         const QString name = t.value(0).toString();
-        for (const QVariantList& r : db.rows(QStringLiteral("select * from %1 order by id").arg(name))) {
+        for (const QVariantList& r :
+             db.rows(QStringLiteral("select * from %1 order by id").arg(name))) {
             QStringList cells;
             for (const QVariant& c : r)
                 cells << (c.isNull() ? QStringLiteral("<null>") : c.toString());

@@ -35,8 +35,8 @@ struct Shop {
     Customer member() { return SalesEntry::lookupCustomer(db, QStringLiteral("8001")); }
 
     // Builds a new document of (code, quantity) lines for the customer and returns its header.
-    SalesEntry::Header build(const QList<std::pair<QString, const char*>>& lines,
-                             const Customer& c, const QString& dh = Dh, Mode mode = Mode::New) {
+    SalesEntry::Header build(const QList<std::pair<QString, const char*>>& lines, const Customer& c,
+                             const QString& dh = Dh, Mode mode = Mode::New) {
         SalesEntry::openLines(xsc, dh, mode);
         for (const auto& [code, qty] : lines) {
             SalesEntry::appendLine(xsc, dh,
@@ -77,10 +77,12 @@ struct Shop {
                        {QString::fromLatin1(code)});
     }
     Money member(const char* field) {
-        return moneyAt(db, QStringLiteral("select %1 from kh where bm='8001'").arg(QLatin1String(field)));
+        return moneyAt(
+            db, QStringLiteral("select %1 from kh where bm='8001'").arg(QLatin1String(field)));
     }
     int rows(const char* table) {
-        return count(db, QStringLiteral("select count(*) from %1 where dh=?").arg(QLatin1String(table)),
+        return count(db,
+                     QStringLiteral("select count(*) from %1 where dh=?").arg(QLatin1String(table)),
                      {Dh});
     }
 };
@@ -93,10 +95,14 @@ private Q_SLOTS:
     void amountDue_data() {
         QTest::addColumn<QString>("total");
         QTest::addColumn<QString>("due");
-        QTest::newRow("half away from zero") << "12.35" << "12.4";
-        QTest::newRow("12.45") << "12.45" << "12.5";
-        QTest::newRow("refund") << "-12.35" << "-12.4";
-        QTest::newRow("below half") << "12.34" << "12.3";
+        QTest::newRow("half away from zero") << "12.35"
+                                             << "12.4";
+        QTest::newRow("12.45") << "12.45"
+                               << "12.5";
+        QTest::newRow("refund") << "-12.35"
+                                << "-12.4";
+        QTest::newRow("below half") << "12.34"
+                                    << "12.3";
     }
     void amountDue() {
         QFETCH(QString, total);
@@ -122,15 +128,28 @@ private Q_SLOTS:
         QTest::addColumn<QString>("zhifu");
         QTest::addColumn<int>("verdict");
         QTest::addColumn<QString>("start");
-        QTest::newRow("zero due, zero paid") << "0" << "0" << int(Verdict::Settle) << "";
-        QTest::newRow("zero due, paid") << "0" << "1" << int(Verdict::Refuse) << "总金额为零";
-        QTest::newRow("sale, negative") << "12.4" << "-1" << int(Verdict::Refuse) << "收款单据，顾客支付不可为负数！";
-        QTest::newRow("sale, short") << "12.4" << "10" << int(Verdict::AskUnderpaid) << "收款单据，顾客支付＜应收金额";
-        QTest::newRow("sale, change") << "12.4" << "20" << int(Verdict::Settle) << "";
-        QTest::newRow("refund, positive") << "-10" << "1" << int(Verdict::Refuse) << "退款单据，顾客支付不可为正数！";
-        QTest::newRow("refund, less back") << "-10" << "-5" << int(Verdict::AskRefundShort) << "退款单据，顾客支付＞应收金额";
-        QTest::newRow("refund, more back") << "-10" << "-15" << int(Verdict::Settle) << "";
-        QTest::newRow("refund, zero back") << "-10" << "0" << int(Verdict::AskRefundShort) << "退款单据";
+        QTest::newRow("zero due, zero paid") << "0"
+                                             << "0" << int(Verdict::Settle) << "";
+        QTest::newRow("zero due, paid") << "0"
+                                        << "1" << int(Verdict::Refuse) << "总金额为零";
+        QTest::newRow("sale, negative")
+            << "12.4"
+            << "-1" << int(Verdict::Refuse) << "收款单据，顾客支付不可为负数！";
+        QTest::newRow("sale, short")
+            << "12.4"
+            << "10" << int(Verdict::AskUnderpaid) << "收款单据，顾客支付＜应收金额";
+        QTest::newRow("sale, change") << "12.4"
+                                      << "20" << int(Verdict::Settle) << "";
+        QTest::newRow("refund, positive")
+            << "-10"
+            << "1" << int(Verdict::Refuse) << "退款单据，顾客支付不可为正数！";
+        QTest::newRow("refund, less back")
+            << "-10"
+            << "-5" << int(Verdict::AskRefundShort) << "退款单据，顾客支付＞应收金额";
+        QTest::newRow("refund, more back") << "-10"
+                                           << "-15" << int(Verdict::Settle) << "";
+        QTest::newRow("refund, zero back") << "-10"
+                                           << "0" << int(Verdict::AskRefundShort) << "退款单据";
     }
     void paymentChecks() {
         QFETCH(QString, yse);
@@ -141,8 +160,9 @@ private Q_SLOTS:
         QCOMPARE(int(c.verdict), verdict);
         QVERIFY2(start.isEmpty() ? c.text.isEmpty() : c.text.startsWith(start), qPrintable(c.text));
         if (c.verdict == Verdict::AskUnderpaid)
-            QCOMPARE(c.text, QStringLiteral("收款单据，顾客支付＜应收金额，是否重新支付？\n\n"
-                                            "　　［是］：重新填写支付\n\n　　［否］：计入顾客欠款"));
+            QCOMPARE(c.text,
+                     QStringLiteral("收款单据，顾客支付＜应收金额，是否重新支付？\n\n"
+                                    "　　［是］：重新填写支付\n\n　　［否］：计入顾客欠款"));
     }
 
     // Every settlement case: what is written for each payment.
@@ -151,12 +171,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("qty");
         QTest::addColumn<QString>("zhifu");
         QTest::addColumn<QString>("receivable"); // empty: none
-        QTest::newRow("zero document") << "Z" << "2" << "0" << "";
-        QTest::newRow("change given") << "A" << "1" << "20" << "";
-        QTest::newRow("underpaid, answered No") << "A" << "1" << "10" << "2.4";
-        QTest::newRow("refund, more paid back") << "B" << "-1" << "-15" << "5";
-        QTest::newRow("refund, less paid back, No") << "B" << "-1" << "-5" << "-5";
-        QTest::newRow("refund, exact") << "B" << "-1" << "-10" << "";
+        QTest::newRow("zero document") << "Z"
+                                       << "2"
+                                       << "0"
+                                       << "";
+        QTest::newRow("change given") << "A"
+                                      << "1"
+                                      << "20"
+                                      << "";
+        QTest::newRow("underpaid, answered No") << "A"
+                                                << "1"
+                                                << "10"
+                                                << "2.4";
+        QTest::newRow("refund, more paid back") << "B"
+                                                << "-1"
+                                                << "-15"
+                                                << "5";
+        QTest::newRow("refund, less paid back, No") << "B"
+                                                    << "-1"
+                                                    << "-5"
+                                                    << "-5";
+        QTest::newRow("refund, exact") << "B"
+                                       << "-1"
+                                       << "-10"
+                                       << "";
     }
     void settlement() {
         QFETCH(QString, code);
@@ -207,8 +245,8 @@ private Q_SLOTS:
     void failuresLeaveTheFileAsItWas() {
         QFETCH(QString, failure);
         Shop s;
-        const SalesEntry::Header h = s.build({{QStringLiteral("A"), "2"}, {QStringLiteral("B"), "1"}},
-                                             s.member());
+        const SalesEntry::Header h =
+            s.build({{QStringLiteral("A"), "2"}, {QStringLiteral("B"), "1"}}, s.member());
         if (failure == QLatin1String("ysfx"))
             s.db.exec(QStringLiteral("CREATE TEMP TRIGGER boom BEFORE INSERT ON ysfx "
                                      "BEGIN SELECT RAISE(ABORT,'磁盘已满'); END"));
@@ -222,8 +260,9 @@ private Q_SLOTS:
 
         bool sawWrites = false;
         auto printer = [&]() -> bool {
-            sawWrites = s.rows("xsfx") == 2 && s.rows("ysfx") == 1 &&
-                        count(s.db, QStringLiteral("select count(*) from xsglc where bj='dz'")) == 0;
+            sawWrites =
+                s.rows("xsfx") == 2 && s.rows("ysfx") == 1 &&
+                count(s.db, QStringLiteral("select count(*) from xsglc where bj='dz'")) == 0;
             if (failure == QLatin1String("throw"))
                 throw DbError(QStringLiteral("打印失败"));
             return failure != QLatin1String("print");
@@ -248,8 +287,8 @@ private Q_SLOTS:
         const SalesEntry::Header h = s.build({{QStringLiteral("A"), "3"}}, Customer::walkIn());
         s.db.exec(QStringLiteral("update sp set dw='箱' where txm='A'")); // key no longer matches
         QVERIFY(Checkout::settle(s.db, s.sale(h, "100"), Today));
-        const QList<QVariantList> r = s.db.rows(
-            QStringLiteral("select lb,kcsl,kcjg,kcje from sp where txm='A' and dw='个'"));
+        const QList<QVariantList> r =
+            s.db.rows(QStringLiteral("select lb,kcsl,kcjg,kcje from sp where txm='A' and dw='个'"));
         QCOMPARE(r.size(), 1);
         QCOMPARE(r[0][0].toString(), QStringLiteral("未知"));
         QCOMPARE(Money::fromRaw(r[0][1].toLongLong()), m("-3"));
@@ -263,8 +302,8 @@ private Q_SLOTS:
     // A loaded held document: "ds" lines are not posted and go; lines added are posted.
     void settlingALoadedHeldDocument() {
         Shop s;
-        SalesEntry::Header h = s.build({{QStringLiteral("A"), "1"}, {QStringLiteral("B"), "1"}},
-                                       s.member());
+        SalesEntry::Header h =
+            s.build({{QStringLiteral("A"), "1"}, {QStringLiteral("B"), "1"}}, s.member());
         SalesEntry::hold(s.db, h, Mode::New, QDate(2010, 5, 3));
         SalesEntry::openLines(s.xsc, Dh, Mode::Modify);
         s.xsc.setCurrentRow(0);
@@ -376,7 +415,8 @@ private Q_SLOTS:
         QCOMPARE(s.stock("A"), m("8"));
         QCOMPARE(s.member("zjf"), zjf);
         QCOMPARE(s.member("zxf"), zxf);
-        QCOMPARE(count(s.db, QStringLiteral("select count(*) from xsglc where dh='XS201005040002'")), 1);
+        QCOMPARE(
+            count(s.db, QStringLiteral("select count(*) from xsglc where dh='XS201005040002'")), 1);
     }
 };
 

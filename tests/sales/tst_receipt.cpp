@@ -117,9 +117,12 @@ private Q_SLOTS:
     void capitals_data() {
         QTest::addColumn<QString>("total");
         QTest::addColumn<QString>("text");
-        QTest::newRow("sale") << "25.5" << "(大写)贰拾伍圆伍角整";
-        QTest::newRow("refund") << "-25.5" << "(大写)贰拾伍圆伍角整(退)";
-        QTest::newRow("zero") << "0" << "(大写)零";
+        QTest::newRow("sale") << "25.5"
+                              << "(大写)贰拾伍圆伍角整";
+        QTest::newRow("refund") << "-25.5"
+                                << "(大写)贰拾伍圆伍角整(退)";
+        QTest::newRow("zero") << "0"
+                              << "(大写)零";
     }
     void capitals() {
         QFETCH(QString, total);

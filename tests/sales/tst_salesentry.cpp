@@ -68,14 +68,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("bcjf");
         QTest::addColumn<QString>("maoli");
         // Cost 8.00, points base 2.
-        QTest::newRow("discounted member, tie to even") << "打折" << false << "12.50" << "0.85"
-                                                        << "10.62" << "21.24" << "2.62";
-        QTest::newRow("tie rounds up to even") << "打折" << false << "12.35" << "0.9" << "11.12"
-                                               << "22.24" << "3.12";
-        QTest::newRow("不打折 keeps the list price") << "不打折" << false << "12.50" << "0.85"
-                                                     << "12.50" << "25.00" << "4.50";
-        QTest::newRow("walk-in earns no points") << "打折" << true << "12.50" << "1" << "12.50"
-                                                 << "0.00" << "4.50";
+        QTest::newRow("discounted member, tie to even") << "打折" << false << "12.50"
+                                                        << "0.85"
+                                                        << "10.62"
+                                                        << "21.24"
+                                                        << "2.62";
+        QTest::newRow("tie rounds up to even") << "打折" << false << "12.35"
+                                               << "0.9"
+                                               << "11.12"
+                                               << "22.24"
+                                               << "3.12";
+        QTest::newRow("不打折 keeps the list price") << "不打折" << false << "12.50"
+                                                     << "0.85"
+                                                     << "12.50"
+                                                     << "25.00"
+                                                     << "4.50";
+        QTest::newRow("walk-in earns no points") << "打折" << true << "12.50"
+                                                 << "1"
+                                                 << "12.50"
+                                                 << "0.00"
+                                                 << "4.50";
     }
     void pricing() {
         QFETCH(QString, ztbj);
@@ -85,9 +97,12 @@ private Q_SLOTS:
         QFETCH(QString, jg);
         QFETCH(QString, bcjf);
         QFETCH(QString, maoli);
-        const SalesEntry::Product p{QStringLiteral("C1"), QStringLiteral("可乐"),
-                                    QStringLiteral("瓶"),  ztbj,
-                                    Money::fromString(xj), m("8"),
+        const SalesEntry::Product p{QStringLiteral("C1"),
+                                    QStringLiteral("可乐"),
+                                    QStringLiteral("瓶"),
+                                    ztbj,
+                                    Money::fromString(xj),
+                                    m("8"),
                                     m("2")};
         Customer c = walkIn ? Customer::walkIn() : member("1");
         c.zk = Money::fromString(zk);
@@ -174,11 +189,11 @@ private Q_SLOTS:
     void numbers_data() {
         QTest::addColumn<QStringList>("existing"); // dh:kdrq
         QTest::addColumn<QString>("expected");     // empty: refused
-        QTest::newRow("first of the day") << QStringList{"XS201005030005:2010-05-03"}
-                                          << "XS201005040001";
-        QTest::newRow("after 0009") << QStringList{"XS201005040009:2010-05-04",
-                                                   "XS201005040003:2010-05-04"}
-                                    << "XS201005040010";
+        QTest::newRow("first of the day")
+            << QStringList{"XS201005030005:2010-05-03"} << "XS201005040001";
+        QTest::newRow("after 0009")
+            << QStringList{"XS201005040009:2010-05-04", "XS201005040003:2010-05-04"}
+            << "XS201005040010";
         QTest::newRow("9999th is the last")
             << QStringList{"XS201005049998:2010-05-04"} << "XS201005049999";
         QTest::newRow("no 10000th") << QStringList{"XS201005049999:2010-05-04"} << "";

@@ -66,7 +66,8 @@ QString pdfText(ReportDocument& doc, const QString& folder, int* pages = nullptr
         return {};
     if (const QByteArray keep = qgetenv("SHOP_SCREENSHOTS"); !keep.isEmpty())
         QFile::copy(pdf, QString::fromLocal8Bit(keep) + u'/' + doc.report().form.name + u'-' +
-                             QString::number(QDateTime::currentMSecsSinceEpoch()) + QStringLiteral(".pdf"));
+                             QString::number(QDateTime::currentMSecsSinceEpoch()) +
+                             QStringLiteral(".pdf"));
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     p.waitForFinished(30000);
@@ -113,9 +114,9 @@ private Q_SLOTS:
         QCOMPARE(doc.pageLayout().margins(QPageLayout::Millimeter).right(), rightMargin);
         const QString text = squeezed(pdfText(doc, dir.path()));
         for (const char* expected :
-             {"好又多超市", "单号：XS201005040007", "日期：2010-05-04", "10:00:05", "品名数量单价金额",
-              "可口可乐", "23.507.00", "15.255.25", "应付：人民币12.3", "付款：人民币20.0",
-              "找零：人民币7.7", "欢迎再次光临", "请保留小票"})
+             {"好又多超市", "单号：XS201005040007", "日期：2010-05-04", "10:00:05",
+              "品名数量单价金额", "可口可乐", "23.507.00", "15.255.25", "应付：人民币12.3",
+              "付款：人民币20.0", "找零：人民币7.7", "欢迎再次光临", "请保留小票"})
             QVERIFY2(text.contains(squeezed(QString::fromUtf8(expected))), qPrintable(text));
         if (walkIn) {
             QVERIFY(text.contains(squeezed(QStringLiteral("会员：无卡顾客"))));
@@ -130,8 +131,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("refund");
         QTest::addColumn<QString>("capitals");
         QTest::addColumn<QString>("amount");
-        QTest::newRow("sale") << false << "合计:(大写)壹拾贰圆贰角伍分" << "￥12.25";
-        QTest::newRow("refund") << true << "合计:(大写)贰拾伍圆伍角整(退)" << "￥-25.5";
+        QTest::newRow("sale") << false << "合计:(大写)壹拾贰圆贰角伍分"
+                              << "￥12.25";
+        QTest::newRow("refund") << true << "合计:(大写)贰拾伍圆伍角整(退)"
+                                << "￥-25.5";
     }
     void documentInPdf() {
         QFETCH(bool, refund);
@@ -155,7 +158,8 @@ private Q_SLOTS:
     void longDocumentPages() {
         Receipt r = receipt(false, false);
         for (int i = 0; i < 30; ++i)
-            r.lines.append({QStringLiteral("商品%1").arg(i), QStringLiteral("个"), m("1"), m("1"), m("1")});
+            r.lines.append(
+                {QStringLiteral("商品%1").arg(i), QStringLiteral("个"), m("1"), m("1"), m("1")});
         QTemporaryDir dir;
         ReportDocument doc(SalesForms::report(Form::Document, r));
         int pages = 0;
@@ -178,14 +182,16 @@ private Q_SLOTS:
         const Receipt r = receipt(false, false);
         QVERIFY(!SalesForms::printReceipt(QStringLiteral("并口小票"), port, r));
         QCOMPARE(QFileInfo(port).size(), TextTicket::bytes(r).size());
-        QVERIFY(SalesForms::printReceipt(QStringLiteral("并口小票"), QStringLiteral("/dev/full"), r));
+        QVERIFY(
+            SalesForms::printReceipt(QStringLiteral("并口小票"), QStringLiteral("/dev/full"), r));
         QVERIFY(!SalesForms::printReceipt(QStringLiteral("不打印"), port, r));
         QVERIFY(!SalesForms::printReceipt(QString(), port, r));
         QCOMPARE(printed, 0);
         QVERIFY(!SalesForms::printReceipt(QStringLiteral("USB口小票1"), port, r));
         QVERIFY(!SalesForms::printReceipt(QStringLiteral("普通单据"), port, r));
-        QCOMPARE(SalesForms::printReceipt(QStringLiteral("USB口小票2"), port, r).value_or(QString()),
-                 QStringLiteral("打印失败"));
+        QCOMPARE(
+            SalesForms::printReceipt(QStringLiteral("USB口小票2"), port, r).value_or(QString()),
+            QStringLiteral("打印失败"));
         QCOMPARE(printed, 3);
         SalesForms::setReportPrinter({});
     }

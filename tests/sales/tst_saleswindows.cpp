@@ -18,9 +18,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFontMetrics>
 #include <QHeaderView>
-#include <QDir>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -62,10 +62,10 @@ struct Counter {
     Counter() {
         addProduct(t.db(), QStringLiteral("6901234567892"), QStringLiteral("可口可乐500ml"), "3.50",
                    "2.10", "100", "1");
-        addProduct(t.db(), QStringLiteral("6909876543217"), QStringLiteral("立白洗衣粉1kg"), "12.50",
-                   "8.00", "20", "1", QStringLiteral("不打折"), QStringLiteral("袋"));
-        addProduct(t.db(), QStringLiteral("6901111111111"), QStringLiteral("康师傅红烧牛肉面"), "4.50",
-                   "3.00", "50", "1");
+        addProduct(t.db(), QStringLiteral("6909876543217"), QStringLiteral("立白洗衣粉1kg"),
+                   "12.50", "8.00", "20", "1", QStringLiteral("不打折"), QStringLiteral("袋"));
+        addProduct(t.db(), QStringLiteral("6901111111111"), QStringLiteral("康师傅红烧牛肉面"),
+                   "4.50", "3.00", "50", "1");
         addMember(t.db(), QStringLiteral("8001"), QStringLiteral("张三"), "0.9");
         t.db().exec(QStringLiteral("insert into yg (xm) values('李四')"));
     }
@@ -112,8 +112,8 @@ private Q_SLOTS:
             QTest::keyClick(&w, Qt::Key_F11);
         }
         QCOMPARE(xsc.money(QStringLiteral("je")), m("-12.5"));
-        const QVariant colour = xsc.data(xsc.index(1, xsc.fieldIndex(QStringLiteral("sl"))),
-                                         Qt::ForegroundRole);
+        const QVariant colour =
+            xsc.data(xsc.index(1, xsc.fieldIndex(QStringLiteral("sl"))), Qt::ForegroundRole);
         QCOMPARE(colour.value<QBrush>().color(), QColor(Qt::red));
         QCOMPARE(box(w, "E2")->text(), QStringLiteral("-5.3"));
         xsc.setCurrentRow(0);
@@ -144,13 +144,16 @@ private Q_SLOTS:
         QCOMPARE(box(w, "dh")->text(), QStringLiteral("XS201005040001"));
         QCOMPARE(xsc.count(), 3);
         QCOMPARE(box(w, "hymc")->text(), QStringLiteral("张三"));
-        QCOMPARE(count(c.t.db(), QStringLiteral("select count(*) from xsglc where dh='XS201005040002'")), 0);
+        QCOMPARE(
+            count(c.t.db(), QStringLiteral("select count(*) from xsglc where dh='XS201005040002'")),
+            0);
     }
 
     // The 9999th document of the day is the last: holding it says so and closes the window.
     void lastDocumentOfTheDay() {
         Counter c;
-        c.t.db().exec(QStringLiteral("insert into xsglz (dh,kdrq,shbj) values('XS201005049998','2010-05-04','未审核')"));
+        c.t.db().exec(QStringLiteral(
+            "insert into xsglz (dh,kdrq,shbj) values('XS201005049998','2010-05-04','未审核')"));
         auto* w = new TFtjxsd1(c.t.dm(), admin());
         QPointer<TFtjxsd1> alive(w);
         w->show();
@@ -225,7 +228,8 @@ private Q_SLOTS:
         QStringList seen;
         DialogRunner::Scope s([&](QDialog& d) -> int {
             if (auto* preview = qobject_cast<TFdyPreview1*>(&d)) {
-                seen << preview->document().report().form.name << preview->document().report().heading;
+                seen << preview->document().report().form.name
+                     << preview->document().report().heading;
                 return int(QDialog::Rejected);
             }
             d.findChild<QPushButton*>(QStringLiteral("BitBtn2"))->click();
@@ -302,8 +306,9 @@ private Q_SLOTS:
     // document list are shown whole.
     void heldOrderPickerTitlesAndNumbers() {
         Counter c;
-        c.t.db().exec(QStringLiteral("insert into xsglz (dh,kdrq,rq,shbj,hjsl,hjje) values"
-                                     "('XS201005040001','2010-05-04','2010-05-04','未审核',10000,35000)"));
+        c.t.db().exec(
+            QStringLiteral("insert into xsglz (dh,kdrq,rq,shbj,hjsl,hjje) values"
+                           "('XS201005040001','2010-05-04','2010-05-04','未审核',10000,35000)"));
         TFtjxsd1 w(c.t.dm(), admin());
         w.resize(812, 523);
         w.show();
@@ -337,10 +342,12 @@ private Q_SLOTS:
         TFxsgl1 list(c.t.dm(), admin());
         list.show();
         const Dataset& z = list.dataset();
-        QCOMPARE(list.grid()->title(z.fieldIndex(QStringLiteral("hjsl"))), QStringLiteral("合计数量"));
+        QCOMPARE(list.grid()->title(z.fieldIndex(QStringLiteral("hjsl"))),
+                 QStringLiteral("合计数量"));
         numberFits(list.grid());
         for (const auto& [column, text] : widths)
-            QVERIFY2(column >= text + 6, qPrintable(QStringLiteral("%1 < %2").arg(column).arg(text)));
+            QVERIFY2(column >= text + 6,
+                     qPrintable(QStringLiteral("%1 < %2").arg(column).arg(text)));
     }
 
     // The entry window keeps its held-order picker: each 取单 opens the same dialog, and it
@@ -349,9 +356,10 @@ private Q_SLOTS:
     void heldOrderPickerOpensAfreshEachTime() {
         Counter c;
         const auto hold = [&](const char* dh, const char* card, const char* name) {
-            c.t.db().exec(QStringLiteral("insert into xsglz (dh,kdrq,rq,hybm,hymc,shbj) "
-                                         "values(?,'2010-05-04','2010-05-04',?,?,'未审核')"),
-                          {QString::fromLatin1(dh), QString::fromLatin1(card), QString::fromUtf8(name)});
+            c.t.db().exec(
+                QStringLiteral("insert into xsglz (dh,kdrq,rq,hybm,hymc,shbj) "
+                               "values(?,'2010-05-04','2010-05-04',?,?,'未审核')"),
+                {QString::fromLatin1(dh), QString::fromLatin1(card), QString::fromUtf8(name)});
         };
         hold("XS201005040001", "0", "无卡顾客");
         hold("XS201005040002", "7", "张三");
@@ -361,8 +369,9 @@ private Q_SLOTS:
         const auto state = [](QDialog& d) {
             auto* grid = d.findChild<DatasetView*>(QStringLiteral("DBGrid1"));
             const Dataset& z = *grid->dataset();
-            QStringList s{box(d, "Edit1")->text(), box(d, "Edit2")->text(),
-                          d.findChild<QCheckBox*>(QStringLiteral("CheckBox1"))->isChecked() ? "on" : "off"};
+            QStringList s{
+                box(d, "Edit1")->text(), box(d, "Edit2")->text(),
+                d.findChild<QCheckBox*>(QStringLiteral("CheckBox1"))->isChecked() ? "on" : "off"};
             for (const char* n : {"DateTimePicker1", "DateTimePicker2"})
                 s << d.findChild<QDateEdit*>(QString::fromLatin1(n))->date().toString(Qt::ISODate);
             s << QStringLiteral("%1x%2").arg(d.width()).arg(d.height())
@@ -387,7 +396,8 @@ private Q_SLOTS:
             // A use that changes everything it can.
             auto* grid = d.findChild<DatasetView*>(QStringLiteral("DBGrid1"));
             grid->dataset()->setCurrentRow(1);
-            grid->horizontalHeader()->resizeSection(grid->dataset()->fieldIndex(QStringLiteral("dh")), 300);
+            grid->horizontalHeader()->resizeSection(
+                grid->dataset()->fieldIndex(QStringLiteral("dh")), 300);
             d.resize(900, 500);
             grid->setColumnWidth(grid->dataset()->fieldIndex(QStringLiteral("hymc")), 400);
             grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
@@ -498,10 +508,11 @@ private Q_SLOTS:
         QFETCH(bool, picker);
         Counter c;
         const QString wide(120, QChar(u'宽'));
-        c.t.db().exec(QStringLiteral("insert into xsglz (dh,rq,kdrq,hybm,hymc,jsr,shbj,hjsl,hjje) "
-                                     "values(?,'2010-05-04','2010-05-04',?,?,?,'未审核',1234567890000,"
-                                     "1234567890000)"),
-                      {wide, wide, wide, wide});
+        c.t.db().exec(
+            QStringLiteral("insert into xsglz (dh,rq,kdrq,hybm,hymc,jsr,shbj,hjsl,hjje) "
+                           "values(?,'2010-05-04','2010-05-04',?,?,?,'未审核',1234567890000,"
+                           "1234567890000)"),
+            {wide, wide, wide, wide});
         Dataset& ds = *c.t.dm().AQxsz1;
         ds.open(SqlText(QStringLiteral("select * from xsglz")));
         TFtjxsd1 entry(c.t.dm(), admin());
@@ -519,7 +530,8 @@ private Q_SLOTS:
             if (!col.visible || col.width <= 0)
                 continue;
             ++designed;
-            QVERIFY2(grid->columnWidth(ds.fieldIndex(col.field)) == col.width, qPrintable(col.field));
+            QVERIFY2(grid->columnWidth(ds.fieldIndex(col.field)) == col.width,
+                     qPrintable(col.field));
         }
         QVERIFY(designed >= 5);
     }

@@ -1,8 +1,8 @@
+#include "data/DM1.h"
+#include "data/ui/DatasetView.h"
 #include "sheets/SpreadsheetExport.h"
 #include "sheets/XlsxReader.h"
 #include "sheets/ui/GridExport.h"
-#include "data/DM1.h"
-#include "data/ui/DatasetView.h"
 #include "support/MessageRecorder.h"
 #include "support/TestDatabase.h"
 
@@ -71,7 +71,8 @@ private Q_SLOTS:
         QCOMPARE(opener.opened, QStringList{path});
         QVERIFY(rec.boxes.isEmpty());
         QCOMPARE(QFileInfo(path).dir().dirName(), QStringLiteral("导出数据"));
-        QVERIFY(QFileInfo(path).absolutePath().startsWith(QFileInfo(t.folder()).absoluteFilePath()));
+        QVERIFY(
+            QFileInfo(path).absolutePath().startsWith(QFileInfo(t.folder()).absoluteFilePath()));
 
         const QList<QStringList> rows = readBack(path);
         QCOMPARE(rows.size(), 4);
@@ -86,9 +87,11 @@ private Q_SLOTS:
         QVERIFY(book.open(path));
         QVERIFY(book.entry(QStringLiteral("xl/styles.xml")).contains("numFmtId=\"49\""));
         // ... and every cell is a text cell.
-        const QString sheet = QString::fromUtf8(book.entry(QStringLiteral("xl/worksheets/sheet1.xml")));
+        const QString sheet =
+            QString::fromUtf8(book.entry(QStringLiteral("xl/worksheets/sheet1.xml")));
         QCOMPARE(sheet.count(QRegularExpression(QStringLiteral("<c "))), 12);
-        QCOMPARE(sheet.count(QRegularExpression(QStringLiteral("<c [^>]*t=\"(s|inlineStr)\""))), 12);
+        QCOMPARE(sheet.count(QRegularExpression(QStringLiteral("<c [^>]*t=\"(s|inlineStr)\""))),
+                 12);
         // After the export the current row is the last one.
         QCOMPARE(ds.currentRow(), 2);
     }
@@ -149,9 +152,9 @@ private Q_SLOTS:
         blocker.close();
         const QString folder = GridExport::exportFolder(t.folder());
         QVERIFY(!folder.startsWith(t.folder())); // falls back to the temporary folder
-        QVERIFY_THROWS_EXCEPTION(DbError,
-                                 SpreadsheetExport::write(QDir(blocker.fileName()).filePath("x.xlsx"),
-                                                          SpreadsheetExport::Sheet({})));
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, SpreadsheetExport::write(QDir(blocker.fileName()).filePath("x.xlsx"),
+                                              SpreadsheetExport::Sheet({})));
         const QString path = GridExport::exportGrid(nullptr, grid, QStringLiteral("厂商资料"),
                                                     QDir(blocker.fileName()).filePath("x"));
         QVERIFY(path.isEmpty());

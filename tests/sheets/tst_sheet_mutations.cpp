@@ -22,13 +22,14 @@ QStringList titles(const char* table) {
 }
 
 const QList<QStringList> kMembers{titles("kh"),
-                                  {"001", "王五", "男", "金卡", "0.85", "120", "1500.5", "", "", "1981-02-05",
-                                   "13800000000", "北京", "", "2010-05-01", "可用"},
+                                  {"001", "王五", "男", "金卡", "0.85", "120", "1500.5", "", "",
+                                   "1981-02-05", "13800000000", "北京", "", "2010-05-01", "可用"},
                                   {"002", "赵六", "女", "银卡", "", "3E2"},
                                   {"003", "李&lt;四"}};
-const QList<QStringList> kProducts{titles("sp"),
-                                   {"饮料", "6901234567890", "矿泉水", "瓶", "1.23454999", "2", "3", "2.556"},
-                                   {"1E5", "007", "可乐", "瓶", "", "3.5"}};
+const QList<QStringList> kProducts{
+    titles("sp"),
+    {"饮料", "6901234567890", "矿泉水", "瓶", "1.23454999", "2", "3", "2.556"},
+    {"1E5", "007", "可乐", "瓶", "", "3.5"}};
 
 bool writeWithLibrary(const QString& path, const QList<QStringList>& rows) {
     lxw_workbook* book = workbook_new(QFile::encodeName(path).constData());
@@ -42,11 +43,13 @@ bool writeWithLibrary(const QString& path, const QList<QStringList>& rows) {
             const double d = text.toDouble(&number);
             const QDate day = QDate::fromString(text, Qt::ISODate);
             if (r > 0 && day.isValid())
-                worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(c), double(QDate(1899, 12, 30).daysTo(day)), date);
+                worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(c),
+                                       double(QDate(1899, 12, 30).daysTo(day)), date);
             else if (r > 0 && number && !text.startsWith(u'0'))
                 worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(c), d, nullptr);
             else if (!text.isEmpty())
-                worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), text.toUtf8().constData(), nullptr);
+                worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), text.toUtf8().constData(),
+                                       nullptr);
         }
     return workbook_close(book) == LXW_NO_ERROR;
 }
@@ -75,16 +78,22 @@ private Q_SLOTS:
             if (!keep.isEmpty())
                 QFile::copy(path, QDir(keep).filePath(name));
         };
-        add(QStringLiteral("members.xlsx"), [](const QString& p) { return writeWithLibrary(p, kMembers); });
-        add(QStringLiteral("products.xlsx"), [](const QString& p) { return writeWithLibrary(p, kProducts); });
+        add(QStringLiteral("members.xlsx"),
+            [](const QString& p) { return writeWithLibrary(p, kMembers); });
+        add(QStringLiteral("products.xlsx"),
+            [](const QString& p) { return writeWithLibrary(p, kProducts); });
         add(QStringLiteral("members.xls"), [](const QString& p) { return writeXls(p, kMembers); });
-        add(QStringLiteral("products.xls"), [](const QString& p) { return writeXls(p, kProducts); });
+        add(QStringLiteral("products.xls"),
+            [](const QString& p) { return writeXls(p, kProducts); });
         add(QStringLiteral("parts.xlsx"), [](const QString& p) {
-            return writeXlsxParts(p,
-                                  "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c></row>"
-                                  "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>2</v></c><c r=\"B2\" s=\"1\"><v>45293</v></c></row>",
-                                  "<si><t>类别</t></si><si><t>编码</t></si><si><r><t>饮</t></r><r><t>料</t></r></si>",
-                                  "<cellXfs count=\"2\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/></cellXfs>");
+            return writeXlsxParts(
+                p,
+                "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" "
+                "t=\"s\"><v>1</v></c></row>"
+                "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>2</v></c><c r=\"B2\" "
+                "s=\"1\"><v>45293</v></c></row>",
+                "<si><t>类别</t></si><si><t>编码</t></si><si><r><t>饮</t></r><r><t>料</t></r></si>",
+                "<cellXfs count=\"2\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/></cellXfs>");
         });
 
         TestDatabase t;
@@ -99,13 +108,17 @@ private Q_SLOTS:
                 f.write(bytes);
                 f.close();
                 ++tried;
-                const bool damagedXml = bytes.startsWith("PK") && SheetMutator::xlsxPartDamaged(file);
+                const bool damagedXml =
+                    bytes.startsWith("PK") && SheetMutator::xlsxPartDamaged(file);
                 for (const QString& table : {QStringLiteral("kh"), QStringLiteral("sp")}) {
                     const int before = count(t.db(), table);
                     const auto r = SpreadsheetImport::importFile(t.db(), table, file);
                     if (r.ok) {
                         ++imported;
-                        QVERIFY2(!damagedXml, qPrintable(QStringLiteral("round %1 imported a damaged file").arg(round)));
+                        QVERIFY2(
+                            !damagedXml,
+                            qPrintable(
+                                QStringLiteral("round %1 imported a damaged file").arg(round)));
                         QCOMPARE(count(t.db(), table), before + r.added);
                     } else {
                         ++refused;

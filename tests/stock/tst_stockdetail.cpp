@@ -94,7 +94,10 @@ void tst_StockDetail::zeroTouchesOnlyTheRowsShown() {
     sp().open(StockDetail::categoryQuery(StockDetail::allCategories()));
     QCOMPARE(sp().count(), 5);
     QVERIFY(!StockDetail::zeroShown(sp(), MayZero));
-    QCOMPARE(m_db->db().scalar(QStringLiteral("select count(*) from sp where kcsl<>0 or kcje<>0")).toInt(), 0);
+    QCOMPARE(m_db->db()
+                 .scalar(QStringLiteral("select count(*) from sp where kcsl<>0 or kcje<>0"))
+                 .toInt(),
+             0);
 
     // Read on demand, the rows not yet scrolled to are of the query too.
     m_db->db().exec(QStringLiteral("update sp set kcsl=10000,kcje=10000"));
@@ -107,7 +110,10 @@ void tst_StockDetail::zeroTouchesOnlyTheRowsShown() {
     sp().open(all, Dataset::Fetch::OnDemand);
     QVERIFY(sp().hasUnreadRows());
     QVERIFY(!StockDetail::zeroShown(sp(), MayZero));
-    QCOMPARE(m_db->db().scalar(QStringLiteral("select count(*) from sp where kcsl<>0 or kcje<>0")).toInt(), 0);
+    QCOMPARE(m_db->db()
+                 .scalar(QStringLiteral("select count(*) from sp where kcsl<>0 or kcje<>0"))
+                 .toInt(),
+             0);
 }
 
 void tst_StockDetail::zeroRefusals() {
@@ -127,8 +133,9 @@ void tst_StockDetail::zeroFailureWritesNothing() {
     sp().open(StockDetail::categoryQuery(QStringLiteral("饮料")));
     const QStringList before = products(m_db->db());
     // The last run fails: the runs before it must not stay zeroed.
-    m_db->db().exec(QStringLiteral("create temp trigger boom before update on sp when old.ppgg='橙汁' "
-                                   "begin select raise(abort,'磁盘已满'); end"));
+    m_db->db().exec(
+        QStringLiteral("create temp trigger boom before update on sp when old.ppgg='橙汁' "
+                       "begin select raise(abort,'磁盘已满'); end"));
     QVERIFY_THROWS_EXCEPTION(DbError, StockDetail::zeroShown(sp(), MayZero));
     QCOMPARE(products(m_db->db()), before);
     QCOMPARE(m_db->db().transactionDepth(), 0);
@@ -138,11 +145,21 @@ void tst_StockDetail::replenish_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("refusal");
     QTest::addColumn<QString>("after"); // the 雪碧 row
-    QTest::newRow("5 onto 7 at 2.00") << "5" << "" << "雪碧 瓶 12/2.00/24.00 饮料";
-    QTest::newRow("more than two decimals rounded") << "0.125" << "" << "雪碧 瓶 7.12/2.00/14.24 饮料";
-    QTest::newRow("0 refused") << "0" << "补货数量不可为0！" << "雪碧 瓶 7/2.00/14.00 饮料";
-    QTest::newRow("lone point refused as 0") << "." << "补货数量不可为0！" << "雪碧 瓶 7/2.00/14.00 饮料";
-    QTest::newRow("empty refused as 0") << "" << "补货数量不可为0！" << "雪碧 瓶 7/2.00/14.00 饮料";
+    QTest::newRow("5 onto 7 at 2.00") << "5"
+                                      << ""
+                                      << "雪碧 瓶 12/2.00/24.00 饮料";
+    QTest::newRow("more than two decimals rounded") << "0.125"
+                                                    << ""
+                                                    << "雪碧 瓶 7.12/2.00/14.24 饮料";
+    QTest::newRow("0 refused") << "0"
+                               << "补货数量不可为0！"
+                               << "雪碧 瓶 7/2.00/14.00 饮料";
+    QTest::newRow("lone point refused as 0") << "."
+                                             << "补货数量不可为0！"
+                                             << "雪碧 瓶 7/2.00/14.00 饮料";
+    QTest::newRow("empty refused as 0") << ""
+                                        << "补货数量不可为0！"
+                                        << "雪碧 瓶 7/2.00/14.00 饮料";
 }
 
 void tst_StockDetail::replenish() {
@@ -212,14 +229,42 @@ void tst_StockDetail::convertRefusals_data() {
     QTest::addColumn<QString>("quantity");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("field");
-    QTest::newRow("no target") << "" << "" << "12" << "2" << "换算商品不可为空！" << "Edit5";
-    QTest::newRow("same unit, other product") << "饼干" << "箱" << "12" << "2"
-                                               << "计量单位相同，不可转换！" << "Edit3";
-    QTest::newRow("same unit after trimming") << "可乐" << " 箱 " << "12" << "2"
-                                               << "计量单位相同，不可转换！" << "Edit3";
-    QTest::newRow("base 0") << "可乐" << "瓶" << "0" << "2" << "换算基数不可为0！" << "Edit8";
-    QTest::newRow("base not a number") << "可乐" << "瓶" << "." << "2" << "换算基数不可为0！" << "Edit8";
-    QTest::newRow("quantity 0") << "可乐" << "瓶" << "12" << "0.001" << "换算数量不可为0！" << "Edit9";
+    QTest::newRow("no target") << ""
+                               << ""
+                               << "12"
+                               << "2"
+                               << "换算商品不可为空！"
+                               << "Edit5";
+    QTest::newRow("same unit, other product") << "饼干"
+                                              << "箱"
+                                              << "12"
+                                              << "2"
+                                              << "计量单位相同，不可转换！"
+                                              << "Edit3";
+    QTest::newRow("same unit after trimming") << "可乐"
+                                              << " 箱 "
+                                              << "12"
+                                              << "2"
+                                              << "计量单位相同，不可转换！"
+                                              << "Edit3";
+    QTest::newRow("base 0") << "可乐"
+                            << "瓶"
+                            << "0"
+                            << "2"
+                            << "换算基数不可为0！"
+                            << "Edit8";
+    QTest::newRow("base not a number") << "可乐"
+                                       << "瓶"
+                                       << "."
+                                       << "2"
+                                       << "换算基数不可为0！"
+                                       << "Edit8";
+    QTest::newRow("quantity 0") << "可乐"
+                                << "瓶"
+                                << "12"
+                                << "0.001"
+                                << "换算数量不可为0！"
+                                << "Edit9";
 }
 
 void tst_StockDetail::convertRefusals() {
@@ -229,7 +274,8 @@ void tst_StockDetail::convertRefusals() {
     QFETCH(QString, quantity);
     sp().open(StockDetail::openingQuery());
     const QStringList before = products(m_db->db());
-    const Outcome r = StockDetail::convert(sp(), {QStringLiteral("6901"), ppgg, dw, base, quantity});
+    const Outcome r =
+        StockDetail::convert(sp(), {QStringLiteral("6901"), ppgg, dw, base, quantity});
     QVERIFY(r);
     QTEST(r->text, "text");
     QTEST(r->field, "field");
@@ -282,7 +328,8 @@ void tst_StockDetail::settings() {
     QVERIFY(!StockDetail::mayZero(QStringLiteral("不归零")));
     QVERIFY(StockDetail::showsPrices(QStringLiteral("显示价格")));
     QVERIFY(!StockDetail::showsPrices(QStringLiteral("不显价格")));
-    QCOMPARE(StockDetail::valueTotalText(m("12.50"), QStringLiteral("显示价格")), QStringLiteral("12.5"));
+    QCOMPARE(StockDetail::valueTotalText(m("12.50"), QStringLiteral("显示价格")),
+             QStringLiteral("12.5"));
     QCOMPARE(StockDetail::valueTotalText(m("12.50"), QStringLiteral("不显价格")), QString());
 }
 

@@ -74,8 +74,8 @@ const Book& bookNamed(const QString& name) {
 QString snapshot(Database& db) {
     QString out;
     for (const char* t : {"sp", "cgfx", "rkfx", "ckfx"})
-        for (const QVariantList& r : db.rows(QStringLiteral("select * from %1 order by id")
-                                                 .arg(QString::fromLatin1(t)))) {
+        for (const QVariantList& r :
+             db.rows(QStringLiteral("select * from %1 order by id").arg(QString::fromLatin1(t)))) {
             QStringList cells;
             for (const QVariant& v : r)
                 cells << v.toString();
@@ -150,13 +150,48 @@ void tst_StockLines::normalisation_data() {
     QTest::addColumn<QString>("expJg");
     QTest::addColumn<QString>("expSl");
     QTest::addColumn<QString>("expJe");
-    QTest::newRow("price 3.456 rounds and recomputes") << "3.456" << "2" << "6.91" << "3.46" << "2" << "6.92";
-    QTest::newRow("half to even on the typed digits") << "0.125" << "1" << "0.12" << "0.12" << "1" << "0.12";
-    QTest::newRow("quantity of only minus is 0") << "2" << "-" << "0" << "2" << "0" << "0";
-    QTest::newRow("lone point is 0") << "." << "3" << "0" << "0" << "3" << "0.00";
-    QTest::newRow("minus point is 0") << "2" << "-." << "0" << "2" << "0" << "0.00";
-    QTest::newRow("two decimals stay as typed") << "2.5" << "-1.25" << "-3.13" << "2.5" << "-1.25" << "-3.13";
-    QTest::newRow("stored amount kept when nothing is rewritten") << "2" << "3" << "5.99" << "2" << "3" << "5.99";
+    QTest::newRow("price 3.456 rounds and recomputes") << "3.456"
+                                                       << "2"
+                                                       << "6.91"
+                                                       << "3.46"
+                                                       << "2"
+                                                       << "6.92";
+    QTest::newRow("half to even on the typed digits") << "0.125"
+                                                      << "1"
+                                                      << "0.12"
+                                                      << "0.12"
+                                                      << "1"
+                                                      << "0.12";
+    QTest::newRow("quantity of only minus is 0") << "2"
+                                                 << "-"
+                                                 << "0"
+                                                 << "2"
+                                                 << "0"
+                                                 << "0";
+    QTest::newRow("lone point is 0") << "."
+                                     << "3"
+                                     << "0"
+                                     << "0"
+                                     << "3"
+                                     << "0.00";
+    QTest::newRow("minus point is 0") << "2"
+                                      << "-."
+                                      << "0"
+                                      << "2"
+                                      << "0"
+                                      << "0.00";
+    QTest::newRow("two decimals stay as typed") << "2.5"
+                                                << "-1.25"
+                                                << "-3.13"
+                                                << "2.5"
+                                                << "-1.25"
+                                                << "-3.13";
+    QTest::newRow("stored amount kept when nothing is rewritten") << "2"
+                                                                  << "3"
+                                                                  << "5.99"
+                                                                  << "2"
+                                                                  << "3"
+                                                                  << "5.99";
 }
 
 void tst_StockLines::normalisation() {
@@ -178,17 +213,50 @@ void tst_StockLines::saveRefusals_data() {
     QTest::addColumn<QString>("blank"); // the box left empty, or the quantity typed
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("field");
-    QTest::newRow("no supplier") << "cgfx" << "party" << "厂商不可为空！" << "party";
-    QTest::newRow("supplier of spaces") << "cgfx" << "party " << "厂商不可为空！" << "party";
-    QTest::newRow("no stock-in type") << "rkfx" << "party" << "入库类型不可为空！" << "party";
-    QTest::newRow("no stock-out type") << "ckfx" << "party" << "出库类型不可为空！" << "party";
-    QTest::newRow("no handler") << "cgfx" << "jsr" << "经办人不可为空！" << "jsr";
-    QTest::newRow("no product") << "rkfx" << "ppgg" << "商品不可为空！" << "txm";
-    QTest::newRow("quantity 0") << "cgfx" << "=0" << "数量不可为0！" << "sl";
-    QTest::newRow("quantity only minus") << "cgfx" << "=-" << "数量不可为0！" << "sl";
-    QTest::newRow("quantity lone point") << "ckfx" << "=." << "数量不可为0！" << "sl";
-    QTest::newRow("quantity minus point") << "cgfx" << "=-." << "数量不可为0！" << "sl";
-    QTest::newRow("quantity rounds to 0") << "cgfx" << "=0.004" << "数量不可为0！" << "sl";
+    QTest::newRow("no supplier") << "cgfx"
+                                 << "party"
+                                 << "厂商不可为空！"
+                                 << "party";
+    QTest::newRow("supplier of spaces") << "cgfx"
+                                        << "party "
+                                        << "厂商不可为空！"
+                                        << "party";
+    QTest::newRow("no stock-in type") << "rkfx"
+                                      << "party"
+                                      << "入库类型不可为空！"
+                                      << "party";
+    QTest::newRow("no stock-out type") << "ckfx"
+                                       << "party"
+                                       << "出库类型不可为空！"
+                                       << "party";
+    QTest::newRow("no handler") << "cgfx"
+                                << "jsr"
+                                << "经办人不可为空！"
+                                << "jsr";
+    QTest::newRow("no product") << "rkfx"
+                                << "ppgg"
+                                << "商品不可为空！"
+                                << "txm";
+    QTest::newRow("quantity 0") << "cgfx"
+                                << "=0"
+                                << "数量不可为0！"
+                                << "sl";
+    QTest::newRow("quantity only minus") << "cgfx"
+                                         << "=-"
+                                         << "数量不可为0！"
+                                         << "sl";
+    QTest::newRow("quantity lone point") << "ckfx"
+                                         << "=."
+                                         << "数量不可为0！"
+                                         << "sl";
+    QTest::newRow("quantity minus point") << "cgfx"
+                                          << "=-."
+                                          << "数量不可为0！"
+                                          << "sl";
+    QTest::newRow("quantity rounds to 0") << "cgfx"
+                                          << "=0.004"
+                                          << "数量不可为0！"
+                                          << "sl";
 }
 
 void tst_StockLines::saveRefusals() {
@@ -204,8 +272,8 @@ void tst_StockLines::saveRefusals() {
     else
         e.ppgg.clear();
     const QString before = snapshot(m_db->db());
-    const Outcome r = StockLines::save(datasetOf(m_db->dm(), bookNamed(book)), bookNamed(book), e,
-                                       Mode::New);
+    const Outcome r =
+        StockLines::save(datasetOf(m_db->dm(), bookNamed(book)), bookNamed(book), e, Mode::New);
     QVERIFY(r);
     QTEST(r->text, "text");
     QTEST(r->field, "field");
@@ -280,8 +348,8 @@ void tst_StockLines::quoteInNamesIsAnOrdinaryName() {
     QCOMPARE(stock(m_db->db(), Code, Pen, Unit), QStringList{"10/3.00/30.00/文具"});
     QCOMPARE(m_db->dm().AQrkfx1->text(QStringLiteral("lx")), e.party);
     // The key is compared exactly: a trailing blank is another product.
-    QVERIFY(!StockLines::save(*m_db->dm().AQrkfx1, StockLines::stockIn(), line("1", "1", Pen + u' '),
-                              Mode::New));
+    QVERIFY(!StockLines::save(*m_db->dm().AQrkfx1, StockLines::stockIn(),
+                              line("1", "1", Pen + u' '), Mode::New));
     QCOMPARE(stock(m_db->db(), Code, Pen, Unit), QStringList{"10/3.00/30.00/文具"});
     QCOMPARE(stock(m_db->db(), Code, Pen + u' ', Unit), QStringList{"1/1.00/1.00/未知"});
 }
@@ -292,12 +360,21 @@ void tst_StockLines::fixedCostLines_data() {
     QTest::addColumn<QString>("sl");
     QTest::addColumn<QString>("afterSave");
     QTest::addColumn<QString>("afterReverse");
-    QTest::newRow("stock-in 5 into 10 @ 3.00, whatever the price")
-        << "rkfx" << "9.99" << "5" << "15/3.00/45.00/文具" << "10/3.00/30.00/文具";
-    QTest::newRow("stock-out 4 from 10") << "ckfx" << "3" << "4" << "6/3.00/18.00/文具"
+    QTest::newRow("stock-in 5 into 10 @ 3.00, whatever the price") << "rkfx"
+                                                                   << "9.99"
+                                                                   << "5"
+                                                                   << "15/3.00/45.00/文具"
+                                                                   << "10/3.00/30.00/文具";
+    QTest::newRow("stock-out 4 from 10") << "ckfx"
+                                         << "3"
+                                         << "4"
+                                         << "6/3.00/18.00/文具"
                                          << "10/3.00/30.00/文具";
-    QTest::newRow("stock-out 12 from 10 goes below zero")
-        << "ckfx" << "3" << "12" << "-2/3.00/-6.00/文具" << "10/3.00/30.00/文具";
+    QTest::newRow("stock-out 12 from 10 goes below zero") << "ckfx"
+                                                          << "3"
+                                                          << "12"
+                                                          << "-2/3.00/-6.00/文具"
+                                                          << "10/3.00/30.00/文具";
 }
 
 void tst_StockLines::fixedCostLines() {
@@ -331,12 +408,18 @@ void tst_StockLines::failureLeavesEveryTableAsBefore_data() {
     QTest::addColumn<QString>("trigger"); // what fails: the stock row's update or a new row
     QTest::addColumn<bool>("newProduct");
     QTest::addColumn<bool>("reverse"); // un-audit instead of a save
-    QTest::newRow("purchase: stock update fails") << "cgfx" << "update" << false << false;
-    QTest::newRow("purchase: new stock row fails") << "cgfx" << "insert" << true << false;
-    QTest::newRow("stock-in: stock update fails") << "rkfx" << "update" << false << false;
-    QTest::newRow("stock-out: stock update fails") << "ckfx" << "update" << false << false;
-    QTest::newRow("purchase un-audit: stock update fails") << "cgfx" << "update" << false << true;
-    QTest::newRow("stock-out un-audit: stock update fails") << "ckfx" << "update" << false << true;
+    QTest::newRow("purchase: stock update fails") << "cgfx"
+                                                  << "update" << false << false;
+    QTest::newRow("purchase: new stock row fails") << "cgfx"
+                                                   << "insert" << true << false;
+    QTest::newRow("stock-in: stock update fails") << "rkfx"
+                                                  << "update" << false << false;
+    QTest::newRow("stock-out: stock update fails") << "ckfx"
+                                                   << "update" << false << false;
+    QTest::newRow("purchase un-audit: stock update fails") << "cgfx"
+                                                           << "update" << false << true;
+    QTest::newRow("stock-out un-audit: stock update fails") << "ckfx"
+                                                            << "update" << false << true;
 }
 
 void tst_StockLines::failureLeavesEveryTableAsBefore() {
@@ -378,14 +461,22 @@ void tst_StockLines::queryConditions_data() {
     QTest::addColumn<bool>("dates");
     QTest::addColumn<int>("rows");
     QTest::addColumn<QString>("sum");
-    QTest::newRow("returns only") << "cgfx" << QStringList{"退货", "", "", "", ""} << false << 2 << "-3";
-    QTest::newRow("purchases only") << "cgfx" << QStringList{"进货", "", "", "", ""} << false << 1 << "5";
-    QTest::newRow("supplier part") << "cgfx" << QStringList{"全部", "晨光", "", "", ""} << false << 2 << "4";
-    QTest::newRow("date range") << "cgfx" << QStringList{"全部", "", "", "", ""} << true << 2 << "-3";
-    QTest::newRow("quote typed") << "cgfx" << QStringList{"全部", "'", "", "", ""} << false << 0 << "0";
-    QTest::newRow("audited stock-in") << "rkfx" << QStringList{"已审核", "", "", "", ""} << false << 2 << "3";
-    QTest::newRow("unaudited stock-in") << "rkfx" << QStringList{"未审核", "", "", "", ""} << false << 1 << "5";
-    QTest::newRow("stock-in type part") << "rkfx" << QStringList{"全部", "盘", "", "", ""} << false << 3 << "8";
+    QTest::newRow("returns only") << "cgfx" << QStringList{"退货", "", "", "", ""} << false << 2
+                                  << "-3";
+    QTest::newRow("purchases only")
+        << "cgfx" << QStringList{"进货", "", "", "", ""} << false << 1 << "5";
+    QTest::newRow("supplier part")
+        << "cgfx" << QStringList{"全部", "晨光", "", "", ""} << false << 2 << "4";
+    QTest::newRow("date range") << "cgfx" << QStringList{"全部", "", "", "", ""} << true << 2
+                                << "-3";
+    QTest::newRow("quote typed") << "cgfx" << QStringList{"全部", "'", "", "", ""} << false << 0
+                                 << "0";
+    QTest::newRow("audited stock-in")
+        << "rkfx" << QStringList{"已审核", "", "", "", ""} << false << 2 << "3";
+    QTest::newRow("unaudited stock-in")
+        << "rkfx" << QStringList{"未审核", "", "", "", ""} << false << 1 << "5";
+    QTest::newRow("stock-in type part")
+        << "rkfx" << QStringList{"全部", "盘", "", "", ""} << false << 3 << "8";
 }
 
 void tst_StockLines::queryConditions() {
@@ -394,7 +485,9 @@ void tst_StockLines::queryConditions() {
     QFETCH(bool, dates);
     const Book& b = bookNamed(book);
     Dataset& ds = datasetOf(m_db->dm(), b);
-    struct L { const char *rq, *party, *sl; };
+    struct L {
+        const char *rq, *party, *sl;
+    };
     const L lines[] = {{"2010-05-01", "晨光文具", "5"},
                        {"2010-05-03", "晨光文具", "-1"},
                        {"2010-05-04", "盘点", "-2"}};
@@ -412,7 +505,8 @@ void tst_StockLines::queryConditions() {
         QVERIFY(!StockLines::reverseAudit(ds, b));
     }
     const ListQuery::Definition d = StockLines::queryDefinition(b);
-    QCOMPARE(d.objectName, b.negativeQuantity ? QStringLiteral("TFcxcg1") : QStringLiteral("TFcxrk1"));
+    QCOMPARE(d.objectName,
+             b.negativeQuantity ? QStringLiteral("TFcxcg1") : QStringLiteral("TFcxrk1"));
     ListQuery::Input in;
     in.values = values;
     in.dateRangeOn = dates;
@@ -435,9 +529,11 @@ void tst_StockLines::stockTypes() {
     QFETCH(QString, label);
     const ValueList& list = StockTypes::forLabel(label);
     const QString table = list.table;
-    QCOMPARE(table, label == QStringLiteral("入库类型") ? QStringLiteral("rklx") : QStringLiteral("cklx"));
+    QCOMPARE(table,
+             label == QStringLiteral("入库类型") ? QStringLiteral("rklx") : QStringLiteral("cklx"));
     Dataset& types = table == QLatin1String("rklx") ? *m_db->dm().AQrklx1 : *m_db->dm().AQcklx1;
-    const int before = m_db->db().scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt();
+    const int before =
+        m_db->db().scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt();
 
     QCOMPARE(list.add(types, QStringLiteral("   ")),
              Outcome(Refusal::information(QStringLiteral("类型不可为空！"), QStringLiteral("lx"))));
@@ -449,10 +545,13 @@ void tst_StockLines::stockTypes() {
     QCOMPARE(twice->text, QStringLiteral("类型不可重复！"));
     QCOMPARE(twice->kind, Refusal::Kind::Warning);
     QVERIFY(!list.add(types, QStringLiteral("样品")));
-    QCOMPARE(m_db->db().scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt(), before + 2);
+    QCOMPARE(m_db->db().scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt(),
+             before + 2);
     // The other table is untouched.
-    const QString other = table == QLatin1String("rklx") ? QStringLiteral("cklx") : QStringLiteral("rklx");
-    QVERIFY(!m_db->db().exists(QStringLiteral("select lx from %1 where lx=?").arg(other), {QStringLiteral("样品")}));
+    const QString other =
+        table == QLatin1String("rklx") ? QStringLiteral("cklx") : QStringLiteral("rklx");
+    QVERIFY(!m_db->db().exists(QStringLiteral("select lx from %1 where lx=?").arg(other),
+                               {QStringLiteral("样品")}));
 }
 
 QTEST_MAIN(tst_StockLines)

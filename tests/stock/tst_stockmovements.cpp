@@ -60,22 +60,70 @@ void StockMovementsTest::update_data() {
     QTest::addColumn<QString>("expJg");
     QTest::addColumn<QString>("expJe");
 
-    QTest::newRow("average: 10 @ 3.00 + 5 for 10.00")
-        << true << "10" << "3" << "30" << "5" << "10" << "15" << "2.67" << "40";
-    QTest::newRow("average: return at its own price")
-        << true << "10" << "3" << "30" << "-4" << "-20" << "6" << "1.67" << "10";
-    QTest::newRow("average: back to exactly 0 keeps the cost, zeroes the value")
-        << true << "10" << "3" << "30" << "-10" << "-25" << "0" << "3" << "0";
-    QTest::newRow("average: value 0 with quantity left revalues at the old cost")
-        << true << "10" << "3" << "30" << "-5" << "-30" << "5" << "3" << "15";
-    QTest::newRow("average: half-even on the unit cost (0.125 -> 0.12)")
-        << true << "0" << "0" << "0" << "8" << "1" << "8" << "0.12" << "1";
-    QTest::newRow("fixed: stock-in 5 into 10 @ 3.00 whatever the price")
-        << false << "10" << "3" << "30" << "5" << "99" << "15" << "3" << "45";
-    QTest::newRow("fixed: stock-out below zero allowed")
-        << false << "10" << "3" << "30" << "-12" << "-36" << "-2" << "3" << "-6";
-    QTest::newRow("fixed: value rounded half-even to two places")
-        << false << "0" << "0.125" << "0" << "1" << "0" << "1" << "0.125" << "0.12";
+    QTest::newRow("average: 10 @ 3.00 + 5 for 10.00") << true << "10"
+                                                      << "3"
+                                                      << "30"
+                                                      << "5"
+                                                      << "10"
+                                                      << "15"
+                                                      << "2.67"
+                                                      << "40";
+    QTest::newRow("average: return at its own price") << true << "10"
+                                                      << "3"
+                                                      << "30"
+                                                      << "-4"
+                                                      << "-20"
+                                                      << "6"
+                                                      << "1.67"
+                                                      << "10";
+    QTest::newRow("average: back to exactly 0 keeps the cost, zeroes the value") << true << "10"
+                                                                                 << "3"
+                                                                                 << "30"
+                                                                                 << "-10"
+                                                                                 << "-25"
+                                                                                 << "0"
+                                                                                 << "3"
+                                                                                 << "0";
+    QTest::newRow("average: value 0 with quantity left revalues at the old cost") << true << "10"
+                                                                                  << "3"
+                                                                                  << "30"
+                                                                                  << "-5"
+                                                                                  << "-30"
+                                                                                  << "5"
+                                                                                  << "3"
+                                                                                  << "15";
+    QTest::newRow("average: half-even on the unit cost (0.125 -> 0.12)") << true << "0"
+                                                                         << "0"
+                                                                         << "0"
+                                                                         << "8"
+                                                                         << "1"
+                                                                         << "8"
+                                                                         << "0.12"
+                                                                         << "1";
+    QTest::newRow("fixed: stock-in 5 into 10 @ 3.00 whatever the price") << false << "10"
+                                                                         << "3"
+                                                                         << "30"
+                                                                         << "5"
+                                                                         << "99"
+                                                                         << "15"
+                                                                         << "3"
+                                                                         << "45";
+    QTest::newRow("fixed: stock-out below zero allowed") << false << "10"
+                                                         << "3"
+                                                         << "30"
+                                                         << "-12"
+                                                         << "-36"
+                                                         << "-2"
+                                                         << "3"
+                                                         << "-6";
+    QTest::newRow("fixed: value rounded half-even to two places") << false << "0"
+                                                                  << "0.125"
+                                                                  << "0"
+                                                                  << "1"
+                                                                  << "0"
+                                                                  << "1"
+                                                                  << "0.125"
+                                                                  << "0.12";
 }
 
 void StockMovementsTest::update() {

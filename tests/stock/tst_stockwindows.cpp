@@ -46,13 +46,15 @@ void addProduct(Database& db, const char* lb, const char* txm, const char* ppgg,
 }
 
 QString stockOf(Database& db, const char* ppgg) {
-    const auto rows = db.rows(QStringLiteral("select kcsl,kcjg,kcje from sp where ppgg=? order by id"),
-                              {QString::fromUtf8(ppgg)});
+    const auto rows =
+        db.rows(QStringLiteral("select kcsl,kcjg,kcje from sp where ppgg=? order by id"),
+                {QString::fromUtf8(ppgg)});
     if (rows.isEmpty())
         return QStringLiteral("<none>");
-    return QStringLiteral("%1/%2/%3").arg(Money::fromRaw(rows[0][0].toLongLong()).toShortString(),
-                                          Money::fromRaw(rows[0][1].toLongLong()).toFixed2(),
-                                          Money::fromRaw(rows[0][2].toLongLong()).toFixed2());
+    return QStringLiteral("%1/%2/%3")
+        .arg(Money::fromRaw(rows[0][0].toLongLong()).toShortString(),
+             Money::fromRaw(rows[0][1].toLongLong()).toFixed2(),
+             Money::fromRaw(rows[0][2].toLongLong()).toFixed2());
 }
 
 // Types a text into a box as a person does: the box's textChanged runs for each key.
@@ -262,7 +264,8 @@ void tst_StockWindows::purchaseListColoursReverseAuditAndModify() {
         if (!q || q->objectName() != QStringLiteral("TFcxcg1"))
             return int(QDialog::Rejected);
         q->show();
-        q->findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setCurrentText(QStringLiteral("退货"));
+        q->findChild<QComboBox*>(QStringLiteral("ComboBox1"))
+            ->setCurrentText(QStringLiteral("退货"));
         q->queryButton()->click();
         return q->result();
     });
@@ -431,8 +434,8 @@ void tst_StockWindows::menuItemsOpenTheWindows() {
     QWidget main;
     const OperatorSession session = OperatorSession::of(QStringLiteral("店员"), false, false);
     WindowContext c{m_db->dm(), session, main};
-    const QList<QPair<QString, QString>> items = {{"N301", "TFcgfx1"}, {"N303", "TFrkfx1"},
-                                                  {"N304", "TFckfx1"}, {"N407", "TFkcfx1"}};
+    const QList<QPair<QString, QString>> items = {
+        {"N301", "TFcgfx1"}, {"N303", "TFrkfx1"}, {"N304", "TFckfx1"}, {"N407", "TFkcfx1"}};
     for (const auto& [key, form] : items) {
         const WindowEntry* e = r.find(key);
         QVERIFY2(e && e->kind == WindowEntry::Kind::Child, qPrintable(key));

@@ -54,7 +54,9 @@ private:
         static sqlite3_io_methods m[4];
         sqlite3_io_methods& io = m[version];
         io.iVersion = version;
-        io.xClose = [](sqlite3_file* f) { return self(f)->real()->pMethods->xClose(self(f)->real()); };
+        io.xClose = [](sqlite3_file* f) {
+            return self(f)->real()->pMethods->xClose(self(f)->real());
+        };
         io.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 at) {
             return self(f)->real()->pMethods->xRead(self(f)->real(), b, n, at);
         };
@@ -72,7 +74,9 @@ private:
         io.xFileSize = [](sqlite3_file* f, sqlite3_int64* size) {
             return self(f)->real()->pMethods->xFileSize(self(f)->real(), size);
         };
-        io.xLock = [](sqlite3_file* f, int l) { return self(f)->real()->pMethods->xLock(self(f)->real(), l); };
+        io.xLock = [](sqlite3_file* f, int l) {
+            return self(f)->real()->pMethods->xLock(self(f)->real(), l);
+        };
         io.xUnlock = [](sqlite3_file* f, int l) {
             return self(f)->real()->pMethods->xUnlock(self(f)->real(), l);
         };
@@ -98,7 +102,9 @@ private:
             io.xShmLock = [](sqlite3_file* f, int a, int b, int c) {
                 return self(f)->real()->pMethods->xShmLock(self(f)->real(), a, b, c);
             };
-            io.xShmBarrier = [](sqlite3_file* f) { self(f)->real()->pMethods->xShmBarrier(self(f)->real()); };
+            io.xShmBarrier = [](sqlite3_file* f) {
+                self(f)->real()->pMethods->xShmBarrier(self(f)->real());
+            };
             io.xShmUnmap = [](sqlite3_file* f, int d) {
                 return self(f)->real()->pMethods->xShmUnmap(self(f)->real(), d);
             };

@@ -9,7 +9,8 @@ Messages::Answer MessageRecorder::show(QWidget*, const Messages::Box& box) {
     if (!answers.isEmpty())
         return answers.dequeue();
     switch (box.buttons) {
-    case Messages::Buttons::Ok: return Messages::Answer::Ok;
+    case Messages::Buttons::Ok:
+        return Messages::Answer::Ok;
     case Messages::Buttons::OkCancel:
         return positiveFallback ? Messages::Answer::Ok : Messages::Answer::Cancel;
     case Messages::Buttons::YesNo:

@@ -26,7 +26,10 @@ public:
     // The texts of the boxes shown so far, in order.
     QStringList texts() const;
     QString lastText() const { return boxes.isEmpty() ? QString() : boxes.last().text; }
-    void clear() { boxes.clear(); fileDialogs.clear(); }
+    void clear() {
+        boxes.clear();
+        fileDialogs.clear();
+    }
 
 private:
     Messages::Backend* m_previous;

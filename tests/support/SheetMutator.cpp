@@ -14,12 +14,37 @@ namespace {
 
 // Tokens that break or stretch what the reader checks.
 const char* const kTokens[] = {
-    "&", "<", ">", "\"", "</row>", "<row r=\"1048577\">", "<row>", "99999999999", "4294967297",
-    "AAAAAAA", "XFE", "t=\"s\"", "t=\"d\"", "t=\"zz\"", "s=\"1\"", "E400", "E-400", "-1", "<v>x</v>",
-    "<!DOCTYPE x>", "&amp;", "&#0;", "<c r=\"A1\"/>", "\xEF\xBF\xBF", "\xC3", "\0",
+    "&",
+    "<",
+    ">",
+    "\"",
+    "</row>",
+    "<row r=\"1048577\">",
+    "<row>",
+    "99999999999",
+    "4294967297",
+    "AAAAAAA",
+    "XFE",
+    "t=\"s\"",
+    "t=\"d\"",
+    "t=\"zz\"",
+    "s=\"1\"",
+    "E400",
+    "E-400",
+    "-1",
+    "<v>x</v>",
+    "<!DOCTYPE x>",
+    "&amp;",
+    "&#0;",
+    "<c r=\"A1\"/>",
+    "\xEF\xBF\xBF",
+    "\xC3",
+    "\0",
 };
 
-int pick(std::mt19937& rng, int n) { return n <= 0 ? 0 : int(std::uniform_int_distribution<int>(0, n - 1)(rng)); }
+int pick(std::mt19937& rng, int n) {
+    return n <= 0 ? 0 : int(std::uniform_int_distribution<int>(0, n - 1)(rng));
+}
 
 QByteArray mutateBytes(QByteArray b, std::mt19937& rng) {
     const int kind = pick(rng, 7);
@@ -38,7 +63,8 @@ QByteArray mutateBytes(QByteArray b, std::mt19937& rng) {
         b.remove(at, pick(rng, 64) + 1);
         break;
     case 3: // repeat a range
-        b.insert(at, b.mid(pick(rng, int(b.size())), pick(rng, 256) + 1).repeated(pick(rng, 8) + 1));
+        b.insert(at,
+                 b.mid(pick(rng, int(b.size())), pick(rng, 256) + 1).repeated(pick(rng, 8) + 1));
         break;
     case 4: // cut the end off
         b.truncate(at);
@@ -107,7 +133,8 @@ QByteArray mutate(const QByteArray& file, std::mt19937& rng, const QString& scra
             if (!parts.isEmpty()) {
                 // Mostly the parts the reader reads: the sheet, the shared strings, the styles.
                 int i = pick(rng, int(parts.size()));
-                for (int tries = 0; tries < 4 && !parts[i].first.startsWith(QLatin1String("xl/")); ++tries)
+                for (int tries = 0; tries < 4 && !parts[i].first.startsWith(QLatin1String("xl/"));
+                     ++tries)
                     i = pick(rng, int(parts.size()));
                 for (int k = pick(rng, 3); k >= 0; --k)
                     parts[i].second = mutateBytes(parts[i].second, rng);

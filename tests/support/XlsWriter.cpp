@@ -209,7 +209,8 @@ bool writeXls(const QString& path, const QList<QStringList>& rows, const QString
     body.append(QByteArray(streamSectors * 512 - stream.size(), '\0'));
 
     Bytes dir;
-    auto entry = [&dir](const QString& name, quint8 type, quint32 child, quint32 start, quint32 size) {
+    auto entry = [&dir](const QString& name, quint8 type, quint32 child, quint32 start,
+                        quint32 size) {
         Bytes e;
         e.utf16(name);
         e.zeros(64 - int(name.size()) * 2);
@@ -256,8 +257,10 @@ bool writeZip(const QString& path, const QList<QPair<QString, QByteArray>>& part
         return false;
     for (const auto& [name, content] : parts) {
         // libzip reads the buffer when the archive is closed; the parts outlive that.
-        zip_source_t* src = zip_source_buffer(z, content.constData(), zip_uint64_t(content.size()), 0);
-        const zip_int64_t i = src ? zip_file_add(z, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) : -1;
+        zip_source_t* src =
+            zip_source_buffer(z, content.constData(), zip_uint64_t(content.size()), 0);
+        const zip_int64_t i =
+            src ? zip_file_add(z, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) : -1;
         if (i < 0) {
             if (src)
                 zip_source_free(src);
@@ -281,15 +284,19 @@ bool writeXlsxParts(const QString& path, const QByteArray& sheet, const QByteArr
              " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
              "<sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
         {QStringLiteral("xl/_rels/workbook.xml.rels"),
-         head + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+         head + "<Relationships "
+                "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                "<Relationship Id=\"rId1\" "
+                "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
                 "relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
         {QStringLiteral("xl/worksheets/sheet1.xml"),
          head + "<worksheet " + main + "><sheetData>" + sheet + "</sheetData></worksheet>"},
     };
     if (!sharedStrings.isNull())
-        parts.append({QStringLiteral("xl/sharedStrings.xml"), head + "<sst " + main + ">" + sharedStrings + "</sst>"});
+        parts.append({QStringLiteral("xl/sharedStrings.xml"),
+                      head + "<sst " + main + ">" + sharedStrings + "</sst>"});
     if (!styles.isEmpty())
-        parts.append({QStringLiteral("xl/styles.xml"), head + "<styleSheet " + main + ">" + styles + "</styleSheet>"});
+        parts.append({QStringLiteral("xl/styles.xml"),
+                      head + "<styleSheet " + main + ">" + styles + "</styleSheet>"});
     return writeZip(path, parts, stored);
 }

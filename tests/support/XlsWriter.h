@@ -19,7 +19,9 @@ bool writeXls(const QString& path, const QList<QStringList>& rows,
 // content of styles.xml's <styleSheet> (none when empty); `sharedStrings` the <si> elements.
 // Entries are stored uncompressed when `stored` is set, so a test can change their bytes in
 // place.
-bool writeXlsxParts(const QString& path, const QByteArray& sheet, const QByteArray& sharedStrings = {},
-                    const QByteArray& styles = {}, bool stored = false);
+bool writeXlsxParts(const QString& path, const QByteArray& sheet,
+                    const QByteArray& sharedStrings = {}, const QByteArray& styles = {},
+                    bool stored = false);
 // The same from whole parts (name -> content); the names as inside the archive.
-bool writeZip(const QString& path, const QList<QPair<QString, QByteArray>>& parts, bool stored = false);
+bool writeZip(const QString& path, const QList<QPair<QString, QByteArray>>& parts,
+              bool stored = false);

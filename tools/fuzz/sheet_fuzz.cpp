@@ -63,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const QString t = QString::fromLatin1(table);
         const QString countSql = QStringLiteral("select count(*) from ") + t;
         const int before = f.db->scalar(countSql).toInt();
-        const qlonglong lastId = f.db->scalar(QStringLiteral("select coalesce(max(id),0) from ") + t).toLongLong();
+        const qlonglong lastId =
+            f.db->scalar(QStringLiteral("select coalesce(max(id),0) from ") + t).toLongLong();
         const auto r = SpreadsheetImport::importFile(*f.db, t, f.file);
         const int after = f.db->scalar(countSql).toInt();
         if (!r.ok && (after != before || r.error.isEmpty()))
@@ -79,7 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 }
 
 // Half the time the file is damaged inside: one XML part changed and the archive packed again.
-extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned int seed) {
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize,
+                                          unsigned int seed) {
     Fixture& f = fixture();
     std::mt19937 rng(seed);
     if (size >= 2 && data[0] == 'P' && data[1] == 'K' && (seed & 1)) {

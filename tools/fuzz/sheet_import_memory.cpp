@@ -4,8 +4,8 @@
 //   sheet-import-memory import FILE.xlsx       imports it into a copy of that database
 // The two steps run as separate processes so neither the writer nor the password hash of a new
 // database (64 MB) counts.
-#include "sheets/SpreadsheetImport.h"
 #include "data/Database.h"
+#include "sheets/SpreadsheetImport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,7 +27,8 @@ bool writeMembers(const QString& path, int rows) {
     lxw_worksheet* sheet = workbook_add_worksheet(book, "Sheet1");
     const auto* layout = SpreadsheetImport::layout(QStringLiteral("kh"));
     for (int c = 0; c < layout->columns.size(); ++c)
-        worksheet_write_string(sheet, 0, lxw_col_t(c), layout->columns[c].caption.toUtf8().constData(), nullptr);
+        worksheet_write_string(sheet, 0, lxw_col_t(c),
+                               layout->columns[c].caption.toUtf8().constData(), nullptr);
     for (int r = 1; r <= rows; ++r) {
         const QByteArray card = QByteArray::number(100000 + r);
         const QByteArray name = QStringLiteral("会员%1").arg(r).toUtf8();
@@ -65,7 +66,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     QTemporaryDir dir;
-    if (!QFile::copy(Database::filePath(args[2] + QStringLiteral(".db")), Database::filePath(dir.path())))
+    if (!QFile::copy(Database::filePath(args[2] + QStringLiteral(".db")),
+                     Database::filePath(dir.path())))
         return 1;
     Database db(dir.path());
     if (db.open() != Database::OpenError::None)

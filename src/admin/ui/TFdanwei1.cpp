@@ -20,10 +20,10 @@
 namespace {
 
 // The boxes in number order (Edit1 .. Edit12) and the fields they show.
-QString ShopInfo::*const BoxFields[12] = {
-    &ShopInfo::mczc, &ShopInfo::mcdy, &ShopInfo::lxr,   &ShopInfo::dh,
-    &ShopInfo::cz,   &ShopInfo::dz,   &ShopInfo::bz1,   &ShopInfo::bz2,
-    &ShopInfo::dybz1, &ShopInfo::dybz2, &ShopInfo::dybz3, &ShopInfo::dybz4};
+QString ShopInfo::*const BoxFields[12] = {&ShopInfo::mczc,  &ShopInfo::mcdy,  &ShopInfo::lxr,
+                                          &ShopInfo::dh,    &ShopInfo::cz,    &ShopInfo::dz,
+                                          &ShopInfo::bz1,   &ShopInfo::bz2,   &ShopInfo::dybz1,
+                                          &ShopInfo::dybz2, &ShopInfo::dybz3, &ShopInfo::dybz4};
 
 // Radio buttons RB1 .. RB5, in the order of ShopInfo::printerChoices().
 const char* const RadioCaptions[5] = {
@@ -47,7 +47,8 @@ TFdanwei1::TFdanwei1(TDM1& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
     fields->setHorizontalSpacing(10);
     fields->setVerticalSpacing(8);
     // Left column: 1 3 5 7, right column: 2 4 6 8, each with its label.
-    const char* labels[8] = {"店铺名称", "打印抬头", "负责人", "电话", "传真", "地址", "备注1", "备注2"};
+    const char* labels[8] = {"店铺名称", "打印抬头", "负责人", "电话",
+                             "传真",     "地址",     "备注1",  "备注2"};
     for (int i = 0; i < 8; ++i) {
         const int row = i / 2, col = (i % 2) * 2;
         auto* label = new QLabel(QString::fromUtf8(labels[i]), this);

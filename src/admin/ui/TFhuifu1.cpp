@@ -21,8 +21,8 @@ void TFhuifu1::showEvent(QShowEvent* event) {
 }
 
 void TFhuifu1::browse() {
-    const QString chosen = Messages::openFileName(this, label(), Backup::folder(dm().db().folder()),
-                                                  fileFilter());
+    const QString chosen =
+        Messages::openFileName(this, label(), Backup::folder(dm().db().folder()), fileFilter());
     if (!chosen.isEmpty())
         fileBox()->setText(QDir::toNativeSeparators(chosen));
 }
@@ -35,9 +35,8 @@ void TFhuifu1::run() {
         return;
     Backup::Result result;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ran = runCommand(this, [&] {
-        result = Backup::restore(dm(), QDir::fromNativeSeparators(source));
-    });
+    const bool ran = runCommand(
+        this, [&] { result = Backup::restore(dm(), QDir::fromNativeSeparators(source)); });
     QGuiApplication::restoreOverrideCursor();
     if (!ran)
         return;

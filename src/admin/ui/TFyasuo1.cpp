@@ -1,8 +1,8 @@
 #include "admin/ui/TFyasuo1.h"
 
 #include "admin/Backup.h"
-#include "admin/ui/FileWorkProgress.h"
 #include "admin/ui/ActionButtons.h"
+#include "admin/ui/FileWorkProgress.h"
 #include "data/DM1.h"
 #include "data/ui/Command.h"
 #include "data/ui/Keyboard.h"
@@ -16,9 +16,11 @@ TFyasuo1::TFyasuo1(TDM1& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
     setObjectName(QStringLiteral("TFyasuo1"));
     setWindowTitle(QStringLiteral("压缩数据（请先关闭其他窗口）"));
 
-    auto* note1 = new QLabel(QStringLiteral("1、压缩数据能有效减少数据文件大小，提高软件运行速度"), this);
+    auto* note1 =
+        new QLabel(QStringLiteral("1、压缩数据能有效减少数据文件大小，提高软件运行速度"), this);
     note1->setObjectName(QStringLiteral("Label1"));
-    auto* note2 = new QLabel(QStringLiteral("2、软件使用一段时间后，数据会越来越多，文件越来越大"), this);
+    auto* note2 =
+        new QLabel(QStringLiteral("2、软件使用一段时间后，数据会越来越多，文件越来越大"), this);
     note2->setObjectName(QStringLiteral("Label2"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(note1);
@@ -34,7 +36,8 @@ void TFyasuo1::compact() {
     if (Messages::okCancel(this, QStringLiteral("确定要压缩当前数据库吗？"))) {
         Backup::Result result;
         const bool ran = runCommand(this, [&] {
-            result = Backup::compact(m_dm, fileWorkWithProgress(this, QStringLiteral("压缩数据库")));
+            result =
+                Backup::compact(m_dm, fileWorkWithProgress(this, QStringLiteral("压缩数据库")));
         });
         if (ran) {
             if (result.ok)

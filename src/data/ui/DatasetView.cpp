@@ -5,11 +5,11 @@
 
 #include <QApplication>
 #include <QBrush>
+#include <QFontMetrics>
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScopeGuard>
-#include <QFontMetrics>
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
@@ -431,9 +431,11 @@ int DatasetView::documentNumberWidth() const {
     int text = 0;
     for (const QFont& f : {font(), horizontalHeader()->font()})
         for (const char* prefix : {"XS", "YF", "YS"})
-            text = std::max(text, QFontMetrics(f).horizontalAdvance(QString::fromLatin1(prefix) +
-                                                                    QStringLiteral("201012310000")));
-    return text + FitPadding + 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 2;
+            text =
+                std::max(text, QFontMetrics(f).horizontalAdvance(QString::fromLatin1(prefix) +
+                                                                 QStringLiteral("201012310000")));
+    return text + FitPadding +
+           2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 2;
 }
 
 void DatasetView::applyColumns(bool fit) {
@@ -493,8 +495,8 @@ void DatasetView::applyColumns(bool fit) {
             setColumnWidth(logical, m_fitted.value(field));
         else if (fit) {
             resizeColumnToContents(logical);
-            setColumnWidth(logical,
-                           std::clamp(columnWidth(logical) + FitPadding, MinFittedWidth, MaxFittedWidth));
+            setColumnWidth(logical, std::clamp(columnWidth(logical) + FitPadding, MinFittedWidth,
+                                               MaxFittedWidth));
             m_fitted.insert(field, columnWidth(logical));
         }
     }

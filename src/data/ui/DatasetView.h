@@ -17,7 +17,8 @@ struct GridColumn {
     QString caption = {};
     bool visible = true;
     std::optional<QColor> background = std::nullopt;
-    int width = 0; // 0: fitted to the title and the first rows of the grid's own query; DocumentNumber: see there
+    int width = 0; // 0: fitted to the title and the first rows of the grid's own query;
+                   // DocumentNumber: see there
 
     // The width of a column of document numbers (XS201005040001): the whole number in the
     // grid's font, whatever rows the grid holds when its columns are laid out.

@@ -94,8 +94,7 @@ Money LineGridModel::total(const QString& field) const {
 void LineGridModel::setRowColour(RowColour rule) {
     m_rowColour = std::move(rule);
     if (count() > 0)
-        emit dataChanged(index(0, 0), index(count() - 1, columnCount() - 1),
-                         {Qt::ForegroundRole});
+        emit dataChanged(index(0, 0), index(count() - 1, columnCount() - 1), {Qt::ForegroundRole});
 }
 
 int LineGridModel::rowCount(const QModelIndex& parent) const {

@@ -22,7 +22,9 @@ inline constexpr const char* DefaultName = "sao";
 void set(QObject* dialog, const QString& value, const char* name = DefaultName);
 QString value(const QObject* dialog, const char* name = DefaultName);
 
-inline void arm(QObject* dialog, const char* name = DefaultName) { set(dialog, QString::fromLatin1(Armed), name); }
+inline void arm(QObject* dialog, const char* name = DefaultName) {
+    set(dialog, QString::fromLatin1(Armed), name);
+}
 inline void disarm(QObject* dialog, const char* name = DefaultName) {
     set(dialog, QString::fromLatin1(Disarmed), name);
 }

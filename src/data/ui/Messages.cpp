@@ -10,15 +10,24 @@ public:
     Messages::Answer show(QWidget* parent, const Messages::Box& box) override {
         QMessageBox::Icon icon = QMessageBox::Information;
         switch (box.icon) {
-        case Messages::Icon::Information: icon = QMessageBox::Information; break;
-        case Messages::Icon::Warning: icon = QMessageBox::Warning; break;
-        case Messages::Icon::Error: icon = QMessageBox::Critical; break;
-        case Messages::Icon::Question: icon = QMessageBox::Question; break;
+        case Messages::Icon::Information:
+            icon = QMessageBox::Information;
+            break;
+        case Messages::Icon::Warning:
+            icon = QMessageBox::Warning;
+            break;
+        case Messages::Icon::Error:
+            icon = QMessageBox::Critical;
+            break;
+        case Messages::Icon::Question:
+            icon = QMessageBox::Question;
+            break;
         }
         QMessageBox::StandardButtons buttons = QMessageBox::Ok;
         QMessageBox::StandardButton escape = QMessageBox::Ok;
         switch (box.buttons) {
-        case Messages::Buttons::Ok: break;
+        case Messages::Buttons::Ok:
+            break;
         case Messages::Buttons::OkCancel:
             buttons = QMessageBox::Ok | QMessageBox::Cancel;
             escape = QMessageBox::Cancel;
@@ -35,10 +44,14 @@ public:
         QMessageBox mb(icon, box.caption, box.text, buttons, parent);
         mb.setEscapeButton(escape);
         switch (mb.exec()) {
-        case QMessageBox::Cancel: return Messages::Answer::Cancel;
-        case QMessageBox::Yes: return Messages::Answer::Yes;
-        case QMessageBox::No: return Messages::Answer::No;
-        default: return Messages::Answer::Ok;
+        case QMessageBox::Cancel:
+            return Messages::Answer::Cancel;
+        case QMessageBox::Yes:
+            return Messages::Answer::Yes;
+        case QMessageBox::No:
+            return Messages::Answer::No;
+        default:
+            return Messages::Answer::Ok;
         }
     }
 

@@ -35,7 +35,7 @@ public:
         QString noRowsToChoose; // "没有单位可选择！"
         QString noRowsToModify;
         QString noRowsToDelete;
-        QString deleteQuestion; // "确定要删除此单位么？"
+        QString deleteQuestion;   // "确定要删除此单位么？"
         bool offersModify = true; // the popup's 修改 (the stock types have none)
         PickerRoutes routes;
         // Opens the entry dialog with the mode text "新增" or "修改".

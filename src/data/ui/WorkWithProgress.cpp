@@ -31,7 +31,8 @@ constexpr int kRefreshMs = 100;
 // Closes only when the work has ended: Esc, the title bar's close and 取消 ask the work to stop.
 class ProgressDialog : public QDialog {
 public:
-    ProgressDialog(QWidget* parent, const QString& title, const QString& label, WorkProgress& progress)
+    ProgressDialog(QWidget* parent, const QString& title, const QString& label,
+                   WorkProgress& progress)
         : QDialog(parent), m_labelText(label), m_progress(progress) {
         setObjectName(QStringLiteral("WorkProgressDialog"));
         setWindowTitle(title);
@@ -78,7 +79,8 @@ private:
         if (m_progress.cancelled())
             return;
         const qint64 done = m_progress.done();
-        m_label->setText(m_labelText.contains(QLatin1String("%1")) ? m_labelText.arg(done) : m_labelText);
+        m_label->setText(m_labelText.contains(QLatin1String("%1")) ? m_labelText.arg(done)
+                                                                   : m_labelText);
         const qint64 total = m_progress.total();
         if (total > 0) {
             m_bar->setRange(0, 1000);
@@ -119,7 +121,8 @@ WorkOutcome runWithProgress(QWidget* parent, const QString& title, const QString
     if (!thread->isFinished()) {
         ProgressDialog dialog(parent, title, label, progress);
         // finished comes from the work's thread; queued, it reaches the dialog in its own loop.
-        QObject::connect(thread.get(), &QThread::finished, &dialog, &QDialog::accept, Qt::QueuedConnection);
+        QObject::connect(thread.get(), &QThread::finished, &dialog, &QDialog::accept,
+                         Qt::QueuedConnection);
         if (!thread->isFinished())
             dialog.exec();
     }

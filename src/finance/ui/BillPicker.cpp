@@ -2,9 +2,9 @@
 
 #include "data/DM1.h"
 #include "data/Schema.h"
-#include "data/ui/EntryForm.h"
 #include "data/ui/Command.h"
 #include "data/ui/DatasetView.h"
+#include "data/ui/EntryForm.h"
 #include "data/ui/Keyboard.h"
 #include "data/ui/Messages.h"
 #include "finance/Settlements.h"

@@ -5,14 +5,14 @@
 #include "data/DM1.h"
 #include "data/ui/Command.h"
 #include "data/ui/Messages.h"
-#include "lists/ui/RecordListWindow.h"
-#include "lists/RowStyles.h"
 #include "finance/OtherIncome.h"
 #include "finance/Settlements.h"
 #include "finance/ui/FinanceUi.h"
 #include "finance/ui/LedgerEntryDialog.h"
 #include "finance/ui/SettlementDialog.h"
 #include "finance/ui/TFtjszfx1.h"
+#include "lists/RowStyles.h"
+#include "lists/ui/RecordListWindow.h"
 
 using Finance::Side;
 
@@ -50,7 +50,8 @@ ListDefinition ledger(TDM1& dm, Side side) {
     const bool suppliers = side == Side::Suppliers;
     ListDefinition d;
     d.objectName = suppliers ? QStringLiteral("TFyffx1") : QStringLiteral("TFysfx1");
-    d.title = suppliers ? QStringLiteral("本店欠款（采购应付）") : QStringLiteral("顾客欠款（销售应收）");
+    d.title =
+        suppliers ? QStringLiteral("本店欠款（采购应付）") : QStringLiteral("顾客欠款（销售应收）");
     d.dataset = suppliers ? dm.AQyffx1 : dm.AQysfx1;
     d.selectLine = QStringLiteral("SELECT * FROM %1").arg(Finance::info(side).ledger);
     // Every open bill of every year, shown whole on opening.
@@ -71,8 +72,9 @@ ListDefinition ledger(TDM1& dm, Side side) {
                      {QStringLiteral("jsr"), QStringLiteral("经办人")},
                      {QStringLiteral("bz"), QStringLiteral("备注")}};
     d.rowStyle = RowStyles::redWhenNegative(QStringLiteral("qk"));
-    d.legend = {{RowStyles::red(), suppliers ? QStringLiteral("应付＜0：采购应退（厂商欠本店的款）")
-                                             : QStringLiteral("应收＜0：销售应退（本店欠顾客的款）")}};
+    d.legend = {{RowStyles::red(), suppliers
+                                       ? QStringLiteral("应付＜0：采购应退（厂商欠本店的款）")
+                                       : QStringLiteral("应收＜0：销售应退（本店欠顾客的款）")}};
     d.totals = {{QStringLiteral("qk")}};
     d.note = QStringLiteral("默认显示全部数据");
     d.toolBar = toolBar(false);
@@ -115,7 +117,8 @@ ListDefinition settlements(TDM1& dm, Side side) {
     const bool suppliers = side == Side::Suppliers;
     ListDefinition d;
     d.objectName = suppliers ? QStringLiteral("TFfkfx1") : QStringLiteral("TFskfx1");
-    d.title = suppliers ? QStringLiteral("本店还款（采购付款）") : QStringLiteral("顾客还款（销售收款）");
+    d.title =
+        suppliers ? QStringLiteral("本店还款（采购付款）") : QStringLiteral("顾客还款（销售收款）");
     d.dataset = suppliers ? dm.AQfkfx1 : dm.AQskfx1;
     d.selectLine = QStringLiteral("SELECT * FROM %1").arg(Finance::info(side).settlements);
     // A year of payments is a hundred thousand rows and more.

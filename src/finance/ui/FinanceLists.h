@@ -1,7 +1,7 @@
 #pragma once
 
-#include "lists/ui/ListDefinition.h"
 #include "finance/Ledger.h"
+#include "lists/ui/ListDefinition.h"
 
 class TDM1;
 

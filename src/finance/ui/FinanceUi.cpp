@@ -10,10 +10,10 @@
 #include <QDateEdit>
 #include <QEvent>
 #include <QGridLayout>
-#include <QLabel>
-#include <QToolButton>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 
 namespace FinanceUi {
 

@@ -23,7 +23,8 @@
 using Finance::Side;
 
 LedgerEntryDialog::LedgerEntryDialog(TDM1& dm, Side side, QWidget* parent)
-    : EntryDialog(side == Side::Suppliers ? QStringLiteral("TFtjyffx1") : QStringLiteral("TFtjysfx1"),
+    : EntryDialog(side == Side::Suppliers ? QStringLiteral("TFtjyffx1")
+                                          : QStringLiteral("TFtjysfx1"),
                   {}, parent),
       m_dm(dm), m_side(side) {
     const bool suppliers = side == Side::Suppliers;
@@ -42,8 +43,8 @@ LedgerEntryDialog::LedgerEntryDialog(TDM1& dm, Side side, QWidget* parent)
     m_party->setObjectName(QStringLiteral("Edit1"));
     m_party->setReadOnly(suppliers);
     auto* partyPick = FinanceUi::pickerButton(
-        QStringLiteral("SpeedButton1"), suppliers ? QStringLiteral("选择厂商") : QStringLiteral("选择会员"),
-        this);
+        QStringLiteral("SpeedButton1"),
+        suppliers ? QStringLiteral("选择厂商") : QStringLiteral("选择会员"), this);
     if (!suppliers)
         m_partyName = FinanceUi::pickedBox(QStringLiteral("Edit4"), this);
     m_amount = FinanceUi::signedAmountBox(QStringLiteral("Edit2"), this);
@@ -160,8 +161,8 @@ void LedgerEntryDialog::lookUpMember() {
     QString name;
     runCommand(this, [&] {
         Dataset& kh = *m_dm.AQkh1;
-        kh.open(SqlText(QStringLiteral("SELECT * FROM kh")).add(QStringLiteral("where bm=?"),
-                                                                 m_party->text()));
+        kh.open(SqlText(QStringLiteral("SELECT * FROM kh"))
+                    .add(QStringLiteral("where bm=?"), m_party->text()));
         if (kh.count() == 1)
             name = kh.text(QStringLiteral("mc"));
     });
@@ -180,7 +181,8 @@ void LedgerEntryDialog::openPartyPicker() {
 
 void LedgerEntryDialog::openEmployeePicker() {
     FinanceUi::pickEmployee(
-        m_dm, m_side == Side::Suppliers ? QStringLiteral("tjyffx") : QStringLiteral("tjysfx"), this);
+        m_dm, m_side == Side::Suppliers ? QStringLiteral("tjyffx") : QStringLiteral("tjysfx"),
+        this);
 }
 
 Outcome LedgerEntryDialog::submit() {

@@ -19,7 +19,8 @@
 using Finance::Side;
 
 SettlementDialog::SettlementDialog(TDM1& dm, Side side, QWidget* parent)
-    : EntryDialog(side == Side::Suppliers ? QStringLiteral("TFtjfkfx1") : QStringLiteral("TFtjskfx1"),
+    : EntryDialog(side == Side::Suppliers ? QStringLiteral("TFtjfkfx1")
+                                          : QStringLiteral("TFtjskfx1"),
                   {}, parent),
       m_dm(dm), m_side(side) {
     const bool suppliers = side == Side::Suppliers;
@@ -28,8 +29,8 @@ SettlementDialog::SettlementDialog(TDM1& dm, Side side, QWidget* parent)
     m_party = FinanceUi::pickedBox(QStringLiteral("Edit1"), this);
     if (!suppliers)
         m_partyName = FinanceUi::pickedBox(QStringLiteral("Edit7"), this);
-    auto* billPick =
-        FinanceUi::pickerButton(QStringLiteral("SpeedButton1"), QStringLiteral("选择欠款帐单"), this);
+    auto* billPick = FinanceUi::pickerButton(QStringLiteral("SpeedButton1"),
+                                             QStringLiteral("选择欠款帐单"), this);
     m_bill = FinanceUi::pickedBox(QStringLiteral("Edit2"), this);
     EntryForm::fitDocumentNumber(m_bill);
     m_owed = FinanceUi::pickedBox(QStringLiteral("Edit3"), this);
@@ -55,10 +56,12 @@ SettlementDialog::SettlementDialog(TDM1& dm, Side side, QWidget* parent)
         boxes << m_partyName;
     }
     FinanceUi::addRow(grid, QStringLiteral("单号"), m_bill);
-    FinanceUi::addRow(grid, suppliers ? QStringLiteral("应付款") : QStringLiteral("应收款"), m_owed);
+    FinanceUi::addRow(grid, suppliers ? QStringLiteral("应付款") : QStringLiteral("应收款"),
+                      m_owed);
     FinanceUi::addRow(
         grid, suppliers ? QStringLiteral("本次付款") : QStringLiteral("本次收款"), m_amount,
-        new QLabel(suppliers ? QStringLiteral("付款＜0：退款") : QStringLiteral("收款＜0：退款"), this));
+        new QLabel(suppliers ? QStringLiteral("付款＜0：退款") : QStringLiteral("收款＜0：退款"),
+                   this));
     FinanceUi::addRow(grid, QStringLiteral("经办人"), m_employee, employeePick);
     FinanceUi::addRow(grid, QStringLiteral("备注说明"), m_remark);
     boxes << m_bill << m_owed << m_amount << m_employee << m_remark;
@@ -169,7 +172,8 @@ void SettlementDialog::openBillPicker() {
 
 void SettlementDialog::openEmployeePicker() {
     FinanceUi::pickEmployee(
-        m_dm, m_side == Side::Suppliers ? QStringLiteral("tjfkfx") : QStringLiteral("tjskfx"), this);
+        m_dm, m_side == Side::Suppliers ? QStringLiteral("tjfkfx") : QStringLiteral("tjskfx"),
+        this);
 }
 
 Outcome SettlementDialog::submit() {
@@ -183,5 +187,6 @@ Outcome SettlementDialog::submit() {
     e.jsr = m_employee->text();
     e.bz = m_remark->text();
     return Finance::saveSettlement(settlements(), ledger(), m_side,
-                                   adding() ? Finance::EntryMode::Add : Finance::EntryMode::Modify, e);
+                                   adding() ? Finance::EntryMode::Add : Finance::EntryMode::Modify,
+                                   e);
 }

@@ -3,4 +3,5 @@
 #include "finance/ui/FinanceLists.h"
 
 TFskfx1::TFskfx1(TDM1& dm, const OperatorSession& session, QWidget* parent)
-    : RecordListWindow(dm, session, FinanceLists::settlements(dm, Finance::Side::Members), parent) {}
+    : RecordListWindow(dm, session, FinanceLists::settlements(dm, Finance::Side::Members), parent) {
+}

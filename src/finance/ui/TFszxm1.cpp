@@ -1,10 +1,10 @@
 #include "finance/ui/TFszxm1.h"
 
 #include "data/DM1.h"
-#include "data/ui/EntryForm.h"
 #include "data/ui/Command.h"
 #include "data/ui/DatasetView.h"
 #include "data/ui/DialogRunner.h"
+#include "data/ui/EntryForm.h"
 #include "data/ui/Keyboard.h"
 #include "data/ui/Messages.h"
 #include "finance/OtherIncome.h"
@@ -12,8 +12,8 @@
 
 #include <QComboBox>
 #include <QFormLayout>
-#include <QLayout>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>

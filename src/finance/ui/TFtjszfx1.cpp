@@ -27,8 +27,8 @@ TFtjszfx1::TFtjszfx1(TDM1& dm, QWidget* parent)
     m_category->addItems({Finance::income(), Finance::expense()});
     m_item = new QLineEdit(this);
     m_item->setObjectName(QStringLiteral("Edit2"));
-    auto* itemPick =
-        FinanceUi::pickerButton(QStringLiteral("SpeedButton2"), QStringLiteral("选择收支项目"), this);
+    auto* itemPick = FinanceUi::pickerButton(QStringLiteral("SpeedButton2"),
+                                             QStringLiteral("选择收支项目"), this);
     m_amount = new NumberBox(this);
     m_amount->setObjectName(QStringLiteral("Edit3"));
     m_amount->setEmptyText(QStringLiteral("0.00"));
@@ -91,7 +91,8 @@ void TFtjszfx1::openEmployeePicker() {
 }
 
 void TFtjszfx1::openItemList() {
-    TFszxm1 items(m_dm, [this](const QString& item) { m_item->setText(item); }, this);
+    TFszxm1 items(
+        m_dm, [this](const QString& item) { m_item->setText(item); }, this);
     DialogRunner::exec(items);
 }
 

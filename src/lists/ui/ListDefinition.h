@@ -2,9 +2,9 @@
 
 #include "core/Money.h"
 #include "data/Dataset.h"
-#include "lists/ListQuery.h"
 #include "data/SqlText.h"
 #include "data/ui/DatasetView.h"
+#include "lists/ListQuery.h"
 
 #include <QColor>
 #include <QList>
@@ -71,8 +71,8 @@ struct ListTotal {
 
 // The spreadsheet import a list offers (导入): dialog caption, table code and proposed file.
 struct ListImport {
-    QString caption;  // "导入厂商资料"
-    QString table;    // "ghs"
+    QString caption;   // "导入厂商资料"
+    QString table;     // "ghs"
     QString template_; // "数据导入模版/厂商资料.xls", relative to the program's folder
 };
 
@@ -123,7 +123,8 @@ struct ListDefinition {
     // Double-click on a row runs this command (修改; 明细 for statistics); none: nothing. A common
     // command without `run` runs as the list's own button or item of that action does, and does
     // nothing when the list offers none.
-    std::optional<ListCommand> doubleClick = ListCommand{ListAction::Modify, QStringLiteral("修改")};
+    std::optional<ListCommand> doubleClick =
+        ListCommand{ListAction::Modify, QStringLiteral("修改")};
     // Statistics windows: "请先统计" in place of "请先查询" in the checks.
     bool statistics = false;
     // The table has the audit flag shbj: 修改 refuses audited rows.

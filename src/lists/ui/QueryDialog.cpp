@@ -116,9 +116,8 @@ QueryDialog::QueryDialog(const ListQuery::Definition& definition, const QString&
 
 void QueryDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    QWidget* focus = m_definition.focus.isEmpty()
-                         ? m_boxes.value(0)
-                         : findChild<QWidget*>(m_definition.focus);
+    QWidget* focus =
+        m_definition.focus.isEmpty() ? m_boxes.value(0) : findChild<QWidget*>(m_definition.focus);
     if (!focus)
         focus = m_dateOn;
     if (focus)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "lists/ListQuery.h"
 #include "data/SqlText.h"
+#include "lists/ListQuery.h"
 
 #include <QDialog>
 #include <QList>

@@ -34,8 +34,8 @@ namespace {
 QWidget* legendSquare(const QColor& colour, QWidget* parent) {
     auto* square = new QLabel(parent);
     square->setFixedSize(12, 12);
-    square->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid gray;")
-                              .arg(colour.name()));
+    square->setStyleSheet(
+        QStringLiteral("background-color: %1; border: 1px solid gray;").arg(colour.name()));
     return square;
 }
 
@@ -80,9 +80,8 @@ RecordListWindow::RecordListWindow(TDM1& dm, const OperatorSession& session,
     buildStatusBar();
     outer->addWidget(m_statusBar);
     if (m_def.statusFollowsWrites)
-        connect(m_def.dataset, &Dataset::rowsChanged, this, [this] {
-            ::runCommand(this, [this] { refreshStatus(); });
-        });
+        connect(m_def.dataset, &Dataset::rowsChanged, this,
+                [this] { ::runCommand(this, [this] { refreshStatus(); }); });
 
     Keyboard::install(this, nullptr, commandButton(ListAction::Close));
 }
@@ -222,8 +221,8 @@ bool RecordListWindow::runQuery(const SqlText& conditions) {
         SqlText rows = conditions;
         if (!m_def.orderLine.isEmpty())
             rows.add(m_def.orderLine);
-        m_def.dataset->open(rows, m_def.readOnDemand ? Dataset::Fetch::OnDemand
-                                                     : Dataset::Fetch::All);
+        m_def.dataset->open(rows,
+                            m_def.readOnDemand ? Dataset::Fetch::OnDemand : Dataset::Fetch::All);
         if (m_def.totals.isEmpty() || m_def.totalsFromRows) {
             refreshStatus();
             return;
@@ -276,12 +275,13 @@ void RecordListWindow::refreshStatus() {
     }
     // A list reading on demand adds up in SQL what it shows, rather than reading every row to
     // add them up (a dialog closed or a row written refreshes the status bar).
-    const bool sqlTotals =
-        m_def.dataset->isOpen() && m_def.dataset->hasUnreadRows() && !m_def.totalsFromRows &&
-        std::none_of(m_def.totals.begin(), m_def.totals.end(),
-                     [](const ListTotal& t) { return bool(t.fromRows); });
+    const bool sqlTotals = m_def.dataset->isOpen() && m_def.dataset->hasUnreadRows() &&
+                           !m_def.totalsFromRows &&
+                           std::none_of(m_def.totals.begin(), m_def.totals.end(),
+                                        [](const ListTotal& t) { return bool(t.fromRows); });
     if (sqlTotals) {
-        setTotals(m_def.dataset->database().totals(m_def.dataset->sql().withSelect(totalsSelect())));
+        setTotals(
+            m_def.dataset->database().totals(m_def.dataset->sql().withSelect(totalsSelect())));
         return;
     }
     QList<MoneySum> totals;
@@ -340,16 +340,35 @@ void RecordListWindow::execute(const ListCommand& c) {
         return;
     }
     switch (c.action) {
-    case ListAction::Own: break;
-    case ListAction::Add: add(); break;
-    case ListAction::Modify: modify(); break;
-    case ListAction::Delete: remove(); break;
-    case ListAction::ReverseAudit: reverseAudit(); break;
-    case ListAction::Query: query(); break;
-    case ListAction::Print: print(); break;
-    case ListAction::Export: exportRows(); break;
-    case ListAction::Import: importRows(); break;
-    case ListAction::Close: closeWindow(); break;
+    case ListAction::Own:
+        break;
+    case ListAction::Add:
+        add();
+        break;
+    case ListAction::Modify:
+        modify();
+        break;
+    case ListAction::Delete:
+        remove();
+        break;
+    case ListAction::ReverseAudit:
+        reverseAudit();
+        break;
+    case ListAction::Query:
+        query();
+        break;
+    case ListAction::Print:
+        print();
+        break;
+    case ListAction::Export:
+        exportRows();
+        break;
+    case ListAction::Import:
+        importRows();
+        break;
+    case ListAction::Close:
+        closeWindow();
+        break;
     }
 }
 
@@ -442,8 +461,9 @@ void RecordListWindow::query() {
     }
     if (m_def.query.isEmpty())
         return;
-    QueryDialog dialog(m_def.query, m_def.selectLine,
-                       [this](const SqlText& conditions) { return runQuery(conditions); }, this);
+    QueryDialog dialog(
+        m_def.query, m_def.selectLine,
+        [this](const SqlText& conditions) { return runQuery(conditions); }, this);
     DialogRunner::exec(dialog);
 }
 

@@ -8,8 +8,9 @@
 #include <QLabel>
 
 TFcxsp1::TFcxsp1(RecordListWindow& list, const QString& mode)
-    : QueryDialog(Products::queryDefinition(), Products::selectLine(),
-                  [this](const SqlText& conditions) { return run(conditions); }, &list),
+    : QueryDialog(
+          Products::queryDefinition(), Products::selectLine(),
+          [this](const SqlText& conditions) { return run(conditions); }, &list),
       m_list(list), m_mode(mode) {}
 
 bool TFcxsp1::run(const SqlText& conditions) {

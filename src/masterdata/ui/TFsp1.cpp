@@ -10,7 +10,6 @@
 #include "masterdata/ui/TFcxsp1.h"
 #include "masterdata/ui/TFtjsp1.h"
 
-
 TFsp1::TFsp1(TDM1& dm, const OperatorSession& session, QWidget* parent)
     : RecordListWindow(dm, session, listDefinition(dm), parent) {
     resize(980, 560);
@@ -36,19 +35,22 @@ ListDefinition TFsp1::listDefinition(TDM1& dm) {
     d.rowStyle = RowStyles::redWhenText(QStringLiteral("ztbj"), Products::noDiscount());
     d.legend = {{RowStyles::red(), QStringLiteral("不打折商品")}};
     d.gridEnter = DatasetView::EnterKey::MovesOn;
-    d.toolBar = {{ListAction::Import, QStringLiteral("导入")},
-                 {ListAction::Add, QStringLiteral("新增")},
-                 {ListAction::Modify, QStringLiteral("修改")},
-                 {ListAction::Delete, QStringLiteral("删除")},
-                 {ListAction::Query, QStringLiteral("查询")},
-                 {ListAction::Print, QStringLiteral("打印")},
-                 {ListAction::Export, QStringLiteral("导出")},
-                 {ListAction::Close, QStringLiteral("关闭")}};
+    d.toolBar = {
+        {ListAction::Import, QStringLiteral("导入")}, {ListAction::Add, QStringLiteral("新增")},
+        {ListAction::Modify, QStringLiteral("修改")}, {ListAction::Delete, QStringLiteral("删除")},
+        {ListAction::Query, QStringLiteral("查询")},  {ListAction::Print, QStringLiteral("打印")},
+        {ListAction::Export, QStringLiteral("导出")}, {ListAction::Close, QStringLiteral("关闭")}};
     d.popup = {
         {ListAction::Delete, QStringLiteral("删除"), QStringLiteral("N1")},
-        {ListAction::Own, QStringLiteral("改标记：不打折"), QStringLiteral("N2"), {},
+        {ListAction::Own,
+         QStringLiteral("改标记：不打折"),
+         QStringLiteral("N2"),
+         {},
          [](RecordListWindow& w) { static_cast<TFsp1&>(w).markDiscount(false); }},
-        {ListAction::Own, QStringLiteral("改标记：打折"), QStringLiteral("N3"), {},
+        {ListAction::Own,
+         QStringLiteral("改标记：打折"),
+         QStringLiteral("N3"),
+         {},
          [](RecordListWindow& w) { static_cast<TFsp1&>(w).markDiscount(true); }},
     };
     d.deleteQuestion = QStringLiteral("确定要删除此商品么？\n\n一旦删除，对应的库存资料也会删除  ");

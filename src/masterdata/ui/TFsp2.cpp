@@ -6,11 +6,15 @@
 
 const PickerRoutes& TFsp2::callerRoutes() {
     static const PickerRoutes routes = {
-        {"tjcg", "TFtjcg1", {{"txm", "Edit4"}, {"ppgg", "Edit5"}, {"dw", "Edit6"}, {"jj", "Edit7"}},
+        {"tjcg",
+         "TFtjcg1",
+         {{"txm", "Edit4"}, {"ppgg", "Edit5"}, {"dw", "Edit6"}, {"jj", "Edit7"}},
          "sao"},
-        {"tjrk", "TFtjrk1",
+        {"tjrk",
+         "TFtjrk1",
          {{"txm", "Edit4"}, {"ppgg", "Edit5"}, {"dw", "Edit6"}, {"kcjg", "Edit7"}}},
-        {"tjck", "TFtjck1",
+        {"tjck",
+         "TFtjck1",
          {{"txm", "Edit4"}, {"ppgg", "Edit5"}, {"dw", "Edit6"}, {"kcjg", "Edit7"}}},
         {"xgkc2", "TFxgkcfx2", {{"txm", "Edit5"}, {"ppgg", "Edit6"}, {"dw", "Edit7"}}, "sao"},
     };

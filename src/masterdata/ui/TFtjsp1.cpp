@@ -22,7 +22,7 @@ struct NumberField {
     const char* label;
 };
 const NumberField numberFields[] = {
-    {"jj", "采购单价"},   {"xj", "销售单价"},   {"slt", "数量提成"}, {"jet", "金额提成"},
+    {"jj", "采购单价"},   {"xj", "销售单价"},   {"slt", "数量提成"},  {"jet", "金额提成"},
     {"kcsl", "库存数量"}, {"kcjg", "库存单价"}, {"jfjs", "积分基数"},
 };
 
@@ -46,14 +46,14 @@ TFtjsp1::TFtjsp1(TDM1& dm, QWidget* parent)
     };
     m_category = static_cast<PickerBox*>(named(new PickerBox(this), "Edit1"));
     m_category->setToolTip(QStringLiteral("选择商品类别"));
-    m_category->setButton(pickerButton(QStringLiteral("SpeedButton1"),
-                                       QStringLiteral("选择商品类别"), this));
+    m_category->setButton(
+        pickerButton(QStringLiteral("SpeedButton1"), QStringLiteral("选择商品类别"), this));
     m_name = named(new QLineEdit(this), "Edit2");
     m_code = static_cast<CodeBox*>(named(new CodeBox(this), "Edit3"));
     m_unit = static_cast<PickerBox*>(named(new PickerBox(this), "Edit4"));
     m_unit->setToolTip(QStringLiteral("选择计量单位"));
-    m_unit->setButton(pickerButton(QStringLiteral("SpeedButton2"),
-                                   QStringLiteral("选择计量单位"), this));
+    m_unit->setButton(
+        pickerButton(QStringLiteral("SpeedButton2"), QStringLiteral("选择计量单位"), this));
     int n = 5;
     for (const NumberField& f : numberFields) {
         auto* box = new NumberBox(this);

@@ -34,5 +34,6 @@ void ValueEntryDialog::clearForNew() { m_box->clear(); }
 void ValueEntryDialog::fillFromCurrent() { m_box->setText(m_dataset.text(m_list.field)); }
 
 Outcome ValueEntryDialog::submit() {
-    return adding() ? m_list.add(m_dataset, m_box->text()) : m_list.rename(m_dataset, m_box->text());
+    return adding() ? m_list.add(m_dataset, m_box->text())
+                    : m_list.rename(m_dataset, m_box->text());
 }

@@ -4,11 +4,10 @@
 #include "data/ui/Command.h"
 #include "data/ui/DatasetView.h"
 #include "data/ui/DialogRunner.h"
+#include "data/ui/EntryForm.h"
 #include "data/ui/Keyboard.h"
 #include "data/ui/Messages.h"
 #include "members/Levels.h"
-#include "data/ui/EntryForm.h"
-#include "data/ui/Messages.h"
 #include "members/ui/TFtjdj1.h"
 
 #include <QHBoxLayout>
@@ -62,7 +61,8 @@ void TFdj1::showEvent(QShowEvent* event) {
 
 bool TFdj1::showRows() {
     return runCommand(this, [&] {
-        m_dm.AQdj1->open(SqlText({QStringLiteral("SELECT * FROM dj"), QStringLiteral("order by id")}, {}));
+        m_dm.AQdj1->open(
+            SqlText({QStringLiteral("SELECT * FROM dj"), QStringLiteral("order by id")}, {}));
     });
 }
 

@@ -22,8 +22,8 @@ ListDefinition TFduihuan1::listDefinition(TDM1& dm) {
     d.defaultCondition = [](SqlText& text) {
         text.add(QStringLiteral("where rq=?"), Clock::todayText());
     };
-    for (const char* f : {"shbj", "rq", "txm", "ppgg", "dw", "sl", "jfjs", "bcjf", "hybm", "hymc",
-                          "jsr", "bz"})
+    for (const char* f :
+         {"shbj", "rq", "txm", "ppgg", "dw", "sl", "jfjs", "bcjf", "hybm", "hymc", "jsr", "bz"})
         d.columns << GridColumn{QString::fromLatin1(f)};
     d.rowStyle = RowStyles::greenWhenUnaudited();
     d.legend = {{RowStyles::lightGreen(), QStringLiteral("未审核数据")}};

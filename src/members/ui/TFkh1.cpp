@@ -4,10 +4,10 @@
 #include "data/DM1.h"
 #include "data/ui/Command.h"
 #include "data/ui/DialogRunner.h"
-#include "lists/RowStyles.h"
-#include "members/Members.h"
 #include "data/ui/EntryForm.h"
 #include "data/ui/Messages.h"
+#include "lists/RowStyles.h"
+#include "members/Members.h"
 #include "members/ui/TFtjkh1.h"
 
 namespace {
@@ -23,7 +23,8 @@ void setCardState(RecordListWindow& w, const QString& state) {
 // "%" + the month and day k days from today: birth dates yyyymmdd end with them.
 ListQuery::Choice birthday(const QString& text, int days) {
     return {text, QStringLiteral("and csrq like ?"), [days] {
-                return QVariantList{u'%' + Clock::today().addDays(days).toString(QStringLiteral("MMdd"))};
+                return QVariantList{u'%' +
+                                    Clock::today().addDays(days).toString(QStringLiteral("MMdd"))};
             }};
 }
 
@@ -41,8 +42,10 @@ ListQuery::Definition TFkh1::queryDefinition() {
     range.line = QStringLiteral("and kkrq>=? and kkrq<=?");
     q.dateRange = range;
     q.fields = {
-        Field::text(QStringLiteral("Edit1"), QStringLiteral("卡号"), QStringLiteral("where bm like ?")),
-        Field::text(QStringLiteral("Edit2"), QStringLiteral("姓名"), QStringLiteral("and mc like ?")),
+        Field::text(QStringLiteral("Edit1"), QStringLiteral("卡号"),
+                    QStringLiteral("where bm like ?")),
+        Field::text(QStringLiteral("Edit2"), QStringLiteral("姓名"),
+                    QStringLiteral("and mc like ?")),
         Field::choice(QStringLiteral("ComboBox1"), QStringLiteral("生日"),
                       {Choice{QStringLiteral("全部"), {}}, birthday(QStringLiteral("今天"), 0),
                        birthday(QStringLiteral("明天"), 1), birthday(QStringLiteral("后天"), 2)}),
@@ -50,10 +53,10 @@ ListQuery::Definition TFkh1::queryDefinition() {
                       {Choice{QStringLiteral("全部"), {}},
                        Choice{QStringLiteral("可用"), QStringLiteral("and ztbj='可用'")},
                        Choice{QStringLiteral("不可用"), QStringLiteral("and ztbj='不可用'")}}),
-        Field::text(QStringLiteral("Edit3"), QStringLiteral("电话"), QStringLiteral("and lxdh like ?"),
-                    true),
-        Field::text(QStringLiteral("Edit4"), QStringLiteral("地址"), QStringLiteral("and lxdz like ?"),
-                    true),
+        Field::text(QStringLiteral("Edit3"), QStringLiteral("电话"),
+                    QStringLiteral("and lxdh like ?"), true),
+        Field::text(QStringLiteral("Edit4"), QStringLiteral("地址"),
+                    QStringLiteral("and lxdz like ?"), true),
     };
     q.focus = QStringLiteral("Edit1");
     return q;
@@ -70,18 +73,21 @@ ListDefinition TFkh1::listDefinition(TDM1& dm) {
         d.columns << GridColumn{QString::fromLatin1(f)};
     d.rowStyle = RowStyles::redWhenText(QStringLiteral("ztbj"), Members::blocked());
     d.legend = {{RowStyles::red(), QStringLiteral("不可用会员")}};
-    d.toolBar = {{ListAction::Import, QStringLiteral("导入")},
-                 {ListAction::Add, QStringLiteral("新增")},
-                 {ListAction::Modify, QStringLiteral("修改")},
-                 {ListAction::Delete, QStringLiteral("删除")},
-                 {ListAction::Query, QStringLiteral("查询")},
-                 {ListAction::Print, QStringLiteral("打印")},
-                 {ListAction::Export, QStringLiteral("导出")},
-                 {ListAction::Close, QStringLiteral("关闭")}};
+    d.toolBar = {
+        {ListAction::Import, QStringLiteral("导入")}, {ListAction::Add, QStringLiteral("新增")},
+        {ListAction::Modify, QStringLiteral("修改")}, {ListAction::Delete, QStringLiteral("删除")},
+        {ListAction::Query, QStringLiteral("查询")},  {ListAction::Print, QStringLiteral("打印")},
+        {ListAction::Export, QStringLiteral("导出")}, {ListAction::Close, QStringLiteral("关闭")}};
     d.popup = {{ListAction::Delete, QStringLiteral("删除"), QStringLiteral("N1")},
-               {ListAction::Own, QStringLiteral("改标记：不可用"), QStringLiteral("N2"), {},
+               {ListAction::Own,
+                QStringLiteral("改标记：不可用"),
+                QStringLiteral("N2"),
+                {},
                 [](RecordListWindow& w) { setCardState(w, Members::blocked()); }},
-               {ListAction::Own, QStringLiteral("改标记：可用"), QStringLiteral("N3"), {},
+               {ListAction::Own,
+                QStringLiteral("改标记：可用"),
+                QStringLiteral("N3"),
+                {},
                 [](RecordListWindow& w) { setCardState(w, Members::usable()); }}};
     d.deleteQuestion = QStringLiteral("确定要删除此会员么？");
     d.canDelete = [](RecordListWindow& w) {

@@ -10,8 +10,9 @@
 namespace {
 
 ListCommand dayButton(const char* caption, int n) {
-    return {ListAction::Own, QString::fromUtf8(caption), {}, {},
-            [n](RecordListWindow& w) { static_cast<TFtixing1&>(w).showDay(n); }};
+    return {ListAction::Own, QString::fromUtf8(caption), {}, {}, [n](RecordListWindow& w) {
+                static_cast<TFtixing1&>(w).showDay(n);
+            }};
 }
 
 } // namespace

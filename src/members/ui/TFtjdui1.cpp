@@ -75,11 +75,13 @@ TFtjdui1::TFtjdui1(TDM1& dm, QWidget* parent)
     m_name = shownBox(QStringLiteral("Edit2"), QStringLiteral("会员姓名"), this);
     m_handler = new PickerBox(this);
     m_handler->setObjectName(QStringLiteral("Edit3"));
-    auto* pickHandler = pickButton(QStringLiteral("SpeedButton2"), QStringLiteral("选择经办人"), this);
+    auto* pickHandler =
+        pickButton(QStringLiteral("SpeedButton2"), QStringLiteral("选择经办人"), this);
     m_handler->setButton(pickHandler);
     m_handler->setToolTip(QStringLiteral("选择经办人"));
     m_code = textBox(QStringLiteral("Edit4"), this);
-    auto* pickGiftButton = pickButton(QStringLiteral("SpeedButton3"), QStringLiteral("选择增品"), this);
+    auto* pickGiftButton =
+        pickButton(QStringLiteral("SpeedButton3"), QStringLiteral("选择增品"), this);
     m_gift = shownBox(QStringLiteral("Edit5"), QStringLiteral("赠品名称"), this);
     m_unit = shownBox(QStringLiteral("Edit6"), QStringLiteral("计量单位"), this);
     m_base = shownBox(QStringLiteral("Edit7"), QStringLiteral("扣分基数"), this);
@@ -106,7 +108,8 @@ TFtjdui1::TFtjdui1(TDM1& dm, QWidget* parent)
     line(QStringLiteral("编码"), {m_code, pickGiftButton});
     line(QStringLiteral("赠品名称"), {m_gift, m_unit});
     line(QStringLiteral("扣分基数"), {m_base});
-    line(QStringLiteral("兑换数量"), {m_quantity, new QLabel(QStringLiteral("本次扣分"), this), m_total});
+    line(QStringLiteral("兑换数量"),
+         {m_quantity, new QLabel(QStringLiteral("本次扣分"), this), m_total});
     line(QStringLiteral("备注说明"), {m_remark});
 
     setFields(fields, {m_date, m_card, m_handler, m_code, m_quantity, m_remark});
@@ -117,7 +120,8 @@ TFtjdui1::TFtjdui1(TDM1& dm, QWidget* parent)
     entryForm().setFirstBox(m_card);
     m_handler->attach(entryForm().keyboard());
 
-    connect(m_card, &QLineEdit::textChanged, this, [this] { runCommand(this, [this] { lookUpMember(); }); });
+    connect(m_card, &QLineEdit::textChanged, this,
+            [this] { runCommand(this, [this] { lookUpMember(); }); });
     connect(m_code, &QLineEdit::textChanged, this, [this] {
         if (LookupSwitch::isArmed(this, Switch))
             runCommand(this, [this] { lookUpGift(); });

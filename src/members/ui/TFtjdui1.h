@@ -39,16 +39,16 @@ private:
 
     TDM1& m_dm;
     QDateEdit* m_date;
-    QLineEdit* m_points; // Edit11
-    QLineEdit* m_card;   // Edit1
-    QLineEdit* m_name;   // Edit2
-    PickerBox* m_handler; // Edit3
-    QLineEdit* m_code;   // Edit4
-    QLineEdit* m_gift;   // Edit5
-    QLineEdit* m_unit;   // Edit6
-    QLineEdit* m_base;   // Edit7
+    QLineEdit* m_points;   // Edit11
+    QLineEdit* m_card;     // Edit1
+    QLineEdit* m_name;     // Edit2
+    PickerBox* m_handler;  // Edit3
+    QLineEdit* m_code;     // Edit4
+    QLineEdit* m_gift;     // Edit5
+    QLineEdit* m_unit;     // Edit6
+    QLineEdit* m_base;     // Edit7
     NumberBox* m_quantity; // Edit8
-    QLineEdit* m_total;  // Edit9
-    QLineEdit* m_remark; // Edit10
+    QLineEdit* m_total;    // Edit9
+    QLineEdit* m_remark;   // Edit10
     Money m_lastPoints;
 };

@@ -122,8 +122,8 @@ TFtjkh1::TFtjkh1(TDM1& dm, QWidget* parent)
     fields->setColumnMinimumWidth(2, 12);
 
     // The boxes are named after their fields, so a refusal finds its box by name.
-    setFields(fields, {m_bm, m_mc, m_xb, m_csrq, m_zj, m_yb, m_lxdh, m_lxdz, m_dj, m_zjf, m_zxf,
-                       m_bz});
+    setFields(fields,
+              {m_bm, m_mc, m_xb, m_csrq, m_zj, m_yb, m_lxdh, m_lxdz, m_dj, m_zjf, m_zxf, m_bz});
     connect(m_dj, &PickerBox::pickRequested, this, &TFtjkh1::pickLevel);
     m_dj->attach(entryForm().keyboard());
     setMode(addMode());

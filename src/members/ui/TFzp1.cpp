@@ -2,8 +2,8 @@
 
 #include "data/DM1.h"
 #include "data/ui/DialogRunner.h"
-#include "lists/ui/QueryDialog.h"
 #include "lists/RowStyles.h"
+#include "lists/ui/QueryDialog.h"
 #include "members/Gifts.h"
 #include "members/ui/TFtjzp1.h"
 
@@ -16,7 +16,8 @@ ListQuery::Definition TFzp1::queryDefinition() {
     q.objectName = QStringLiteral("TFcxzp1");
     // The dialog asks for the code first; the lines put the name first (Gifts::query).
     q.fields = {
-        Field::text(QStringLiteral("Edit1"), QStringLiteral("编码"), QStringLiteral("and txm like ?")),
+        Field::text(QStringLiteral("Edit1"), QStringLiteral("编码"),
+                    QStringLiteral("and txm like ?")),
         Field::text(QStringLiteral("Edit2"), QStringLiteral("赠品名称"),
                     QStringLiteral("where ppgg like ?")),
         Field::choice(QStringLiteral("ComboBox1"), QStringLiteral("库存数量"),
@@ -41,14 +42,11 @@ ListDefinition TFzp1::listDefinition(TDM1& dm) {
     d.note = QStringLiteral("默认显示全部库存");
     // The entry dialog's saves post on the same dataset; the totals follow them.
     d.statusFollowsWrites = true;
-    d.toolBar = {{ListAction::Import, QStringLiteral("导入")},
-                 {ListAction::Add, QStringLiteral("新增")},
-                 {ListAction::Modify, QStringLiteral("修改")},
-                 {ListAction::Delete, QStringLiteral("删除")},
-                 {ListAction::Query, QStringLiteral("查询")},
-                 {ListAction::Print, QStringLiteral("打印")},
-                 {ListAction::Export, QStringLiteral("导出")},
-                 {ListAction::Close, QStringLiteral("关闭")}};
+    d.toolBar = {
+        {ListAction::Import, QStringLiteral("导入")}, {ListAction::Add, QStringLiteral("新增")},
+        {ListAction::Modify, QStringLiteral("修改")}, {ListAction::Delete, QStringLiteral("删除")},
+        {ListAction::Query, QStringLiteral("查询")},  {ListAction::Print, QStringLiteral("打印")},
+        {ListAction::Export, QStringLiteral("导出")}, {ListAction::Close, QStringLiteral("关闭")}};
     d.popup = {{ListAction::Delete, QStringLiteral("删除"), QStringLiteral("N1")}};
     d.deleteQuestion = QStringLiteral("确定要删除此赠品么？");
     TDM1* data = &dm;
@@ -64,8 +62,8 @@ ListDefinition TFzp1::listDefinition(TDM1& dm) {
             w.definition().query, w.definition().selectLine,
             [&](const SqlText&) {
                 const ListQuery::Input in = asked->input();
-                return w.runQuery(Gifts::query(in.values.value(0), in.values.value(1),
-                                               in.values.value(2)));
+                return w.runQuery(
+                    Gifts::query(in.values.value(0), in.values.value(1), in.values.value(2)));
             },
             &w);
         asked = &dialog;

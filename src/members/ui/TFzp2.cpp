@@ -6,7 +6,8 @@
 
 const PickerRoutes& TFzp2::callerRoutes() {
     static const PickerRoutes routes = {
-        {"tjdui", "TFtjdui1",
+        {"tjdui",
+         "TFtjdui1",
          {{"txm", "Edit4"}, {"ppgg", "Edit5"}, {"dw", "Edit6"}, {"jfjs", "Edit7"}},
          "SAO"},
     };

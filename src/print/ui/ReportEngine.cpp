@@ -24,10 +24,10 @@ constexpr int FooterSize = 90;   // 9 pt: page number
 constexpr double LinePitch = 1.3 * TextSize;
 constexpr double CellPadX = 1.2 * PerMm;
 constexpr double CellPadY = 0.7 * PerMm;
-constexpr double HeadingGap = 3 * PerMm;   // between the heading and the column header
-constexpr double FooterBand = 8 * PerMm;   // kept free for the page number
+constexpr double HeadingGap = 3 * PerMm; // between the heading and the column header
+constexpr double FooterBand = 8 * PerMm; // kept free for the page number
 constexpr double RuleWidth = 0.5 * PerPoint;
-constexpr int MaxCellLines = 3;            // longer texts end with "…"
+constexpr int MaxCellLines = 3; // longer texts end with "…"
 
 const QChar LineBreak = QChar::LineSeparator;
 
@@ -72,8 +72,7 @@ void drawAligned(QPainter& p, const QFontMetricsF& fm, const QString& text, doub
 } // namespace
 
 ReportDocument::ReportDocument(Report report, const QPageLayout& layout)
-    : m_report(std::move(report)),
-      m_layout(m_report.ownLayout ? m_report.ownLayout->page : layout),
+    : m_report(std::move(report)), m_layout(m_report.ownLayout ? m_report.ownLayout->page : layout),
       m_fonts{reportFont(HeadingSize, true), reportFont(TextSize), reportFont(FooterSize)},
       m_textMetrics(m_fonts.text) {
     computeGeometry();
@@ -285,11 +284,10 @@ void ReportDocument::paintSummary(QPainter& p, double top) const {
         if (k < 0 || k >= m_report.totals.size())
             continue;
         // A total is never cut: a wide one reaches into the cells to its left.
-        const PrintColumn::Align align = cols[c].align == PrintColumn::Align::Left
-                                             ? PrintColumn::Align::Right
-                                             : cols[c].align;
-        drawAligned(p, m_textMetrics, m_report.totals[k], left + CellPadX,
-                    left + width - CellPadX, y, align);
+        const PrintColumn::Align align =
+            cols[c].align == PrintColumn::Align::Left ? PrintColumn::Align::Right : cols[c].align;
+        drawAligned(p, m_textMetrics, m_report.totals[k], left + CellPadX, left + width - CellPadX,
+                    y, align);
     }
 }
 
@@ -321,9 +319,8 @@ void ReportDocument::paintPage(QPainter& p, int index, const QRectF& target) con
     p.setFont(m_fonts.heading);
     const QFontMetricsF hm(m_fonts.heading);
     const double headingLine = hm.height();
-    const QString heading =
-        hm.elidedText(normalizedText(m_report.heading).replace(LineBreak, u' '), Qt::ElideRight,
-                      m_content.width());
+    const QString heading = hm.elidedText(normalizedText(m_report.heading).replace(LineBreak, u' '),
+                                          Qt::ElideRight, m_content.width());
     drawAligned(p, hm, heading, m_content.left(), m_content.right(),
                 baseline(hm, m_content.top(), headingLine), PrintColumn::Align::Center);
 

@@ -56,9 +56,12 @@ double ReportPageView::scale() const {
     const double availW = std::max(50, viewport()->width() - 2 * Gap);
     const double availH = std::max(50, viewport()->height() - 2 * Gap);
     switch (m_zoom) {
-    case Zoom::WholePage: return std::min(availW / paper.width(), availH / paper.height());
-    case Zoom::PageWidth: return availW / paper.width();
-    case Zoom::Percent: break;
+    case Zoom::WholePage:
+        return std::min(availW / paper.width(), availH / paper.height());
+    case Zoom::PageWidth:
+        return availW / paper.width();
+    case Zoom::Percent:
+        break;
     }
     return logicalDpiX() / 72.0 * m_percent / 100.0;
 }
@@ -71,7 +74,9 @@ QSizeF ReportPageView::pageSize() const {
     return {std::round(paper.width() * s), std::round(paper.height() * s)};
 }
 
-double ReportPageView::pageTop(int index) const { return Gap + index * (pageSize().height() + Gap); }
+double ReportPageView::pageTop(int index) const {
+    return Gap + index * (pageSize().height() + Gap);
+}
 
 void ReportPageView::setZoom(Zoom mode, double percent) {
     const int keep = m_current;
@@ -198,7 +203,8 @@ void ReportPageView::paintEvent(QPaintEvent* event) {
                       std::max(double(Gap), (viewport()->width() - size.width()) / 2);
     const double dy = -verticalScrollBar()->value();
     const QRectF dirty = event->rect();
-    const int first = std::max(0, int((verticalScrollBar()->value() - Gap) / (size.height() + Gap)));
+    const int first =
+        std::max(0, int((verticalScrollBar()->value() - Gap) / (size.height() + Gap)));
     for (int i = first; i < n; ++i) {
         const QRectF rect(dx, dy + pageTop(i), size.width(), size.height());
         if (rect.top() > dirty.bottom())

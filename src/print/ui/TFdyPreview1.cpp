@@ -8,15 +8,15 @@
 #include "print/ui/ReportPageView.h"
 
 #include <QAction>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
-#include <QDialogButtonBox>
 #include <QPrintDialog>
-#include <QPushButton>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QStyle>
@@ -43,8 +43,8 @@ const QString NoPrinter = QStringLiteral("找不到打印机，请安装打印�
 
 // --- Entry points ------------------------------------------------------------------------
 
-bool TFdyPreview1::printList(QWidget* parent, TDM1& dm, const PrintForm& form,
-                             const Dataset& rows, const QStringList& totals) {
+bool TFdyPreview1::printList(QWidget* parent, TDM1& dm, const PrintForm& form, const Dataset& rows,
+                             const QStringList& totals) {
     Report report;
     const bool ok = runCommand(parent, [&] {
         report = Report::fromDataset(form, rows, PrintForms::heading(dm, form.title), totals);

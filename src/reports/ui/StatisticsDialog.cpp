@@ -13,13 +13,15 @@
 StatisticsDialog::StatisticsDialog(Statistics::Source source, Run run, GroupingChosen chosen,
                                    QWidget* parent)
     // The runner takes the boxes and the grouping; it is called only once the dialog is built.
-    : QueryDialog(Statistics::conditions(source), QString(),
-                  [this](const SqlText&) { return m_run && m_run(grouping(), input()); }, parent),
+    : QueryDialog(
+          Statistics::conditions(source), QString(),
+          [this](const SqlText&) { return m_run && m_run(grouping(), input()); }, parent),
       m_run(std::move(run)), m_chosen(std::move(chosen)) {
     using G = Statistics::Grouping;
     const bool sales = source == Statistics::Source::Sales;
     const QString texts[3] = {QStringLiteral("不分组统计"),
-                              sales ? QStringLiteral("会员分组统计") : QStringLiteral("厂商分组统计"),
+                              sales ? QStringLiteral("会员分组统计")
+                                    : QStringLiteral("厂商分组统计"),
                               QStringLiteral("员工分组统计")};
     auto* group = new QButtonGroup(this);
     auto* row = new QHBoxLayout;

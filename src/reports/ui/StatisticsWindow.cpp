@@ -21,7 +21,8 @@ StatisticsWindow& self(RecordListWindow& w) { return static_cast<StatisticsWindo
 
 } // namespace
 
-ListDefinition StatisticsWindow::listDefinition(TDM1& dm, const OperatorSession& session, Source source) {
+ListDefinition StatisticsWindow::listDefinition(TDM1& dm, const OperatorSession& session,
+                                                Source source) {
     const bool sales = source == Source::Sales;
     const bool cost = sales && session.seesCost();
     ListDefinition d;
@@ -50,12 +51,21 @@ ListDefinition StatisticsWindow::listDefinition(TDM1& dm, const OperatorSession&
     if (cost)
         d.totals += {{QStringLiteral("zcb"), QStringLiteral("成本")},
                      {QStringLiteral("zmaoli"), QStringLiteral("毛利")}};
-    const ListCommand detail{ListAction::Own, QStringLiteral("明细"), QStringLiteral("SB77"), {},
+    const ListCommand detail{ListAction::Own,
+                             QStringLiteral("明细"),
+                             QStringLiteral("SB77"),
+                             {},
                              [](RecordListWindow& w) { self(w).showDetail(); }};
-    d.toolBar = {{ListAction::Own, QStringLiteral("统计"), QStringLiteral("SB66"), {},
+    d.toolBar = {{ListAction::Own,
+                  QStringLiteral("统计"),
+                  QStringLiteral("SB66"),
+                  {},
                   [](RecordListWindow& w) { self(w).askAndRun(); }},
                  detail,
-                 {ListAction::Print, QStringLiteral("打印"), QStringLiteral("SB88"), {},
+                 {ListAction::Print,
+                  QStringLiteral("打印"),
+                  QStringLiteral("SB88"),
+                  {},
                   [](RecordListWindow& w) { self(w).printStatistics(); }},
                  {ListAction::Export, QStringLiteral("导出"), QStringLiteral("SB99")},
                  {ListAction::Close, QStringLiteral("关闭"), QStringLiteral("SB100")}};
@@ -122,7 +132,8 @@ void StatisticsWindow::showDetail() {
         return;
     if (dataset().isEmpty())
         return;
-    const SqlText lines = Statistics::detail(m_source, m_grouping, Statistics::currentKey(dataset()));
+    const SqlText lines =
+        Statistics::detail(m_source, m_grouping, Statistics::currentKey(dataset()));
     const bool sales = m_source == Source::Sales;
     // The purchase records list works on the lines it shows: its audit commands included.
     if (RecordListWindow* list =
@@ -135,8 +146,8 @@ void StatisticsWindow::printStatistics() {
     if (!checkRows(QStringLiteral("没有数据可打印，请先统计！")))
         return;
     const bool sales = m_source == Source::Sales;
-    std::optional<PrintForm> form = PrintForms::find(sales ? QStringLiteral("TFdyxstj1")
-                                                           : QStringLiteral("TFdycgtj1"));
+    std::optional<PrintForm> form =
+        PrintForms::find(sales ? QStringLiteral("TFdyxstj1") : QStringLiteral("TFdycgtj1"));
     if (!form)
         return;
     if (m_grouping == Grouping::None)

@@ -31,11 +31,20 @@ ListDefinition TFxsfx1::listDefinition(TDM1& dm, const OperatorSession& session)
             c.background = LightCyan;
         return c;
     };
-    d.columns = {column("rq"),           column("txm"),         column("ppgg"),
-                 column("dw"),           column("sl", true, true), column("jg"),
-                 column("je", true, true), column("cbje", cost, true), column("maoli", cost, true),
-                 column("hybm"),         column("hymc"),        column("jsr"),
-                 column("bz"),           column("dh")};
+    d.columns = {column("rq"),
+                 column("txm"),
+                 column("ppgg"),
+                 column("dw"),
+                 column("sl", true, true),
+                 column("jg"),
+                 column("je", true, true),
+                 column("cbje", cost, true),
+                 column("maoli", cost, true),
+                 column("hybm"),
+                 column("hymc"),
+                 column("jsr"),
+                 column("bz"),
+                 column("dh")};
     d.columns.last().width = GridColumn::DocumentNumber;
     d.rowStyle = RowStyles::redWhenAtMostZero(QStringLiteral("sl"));
     d.legend = {{RowStyles::red(), QStringLiteral("数量＜0：销售退货")}};

@@ -41,7 +41,10 @@ ListDefinition TFxstj2::listDefinition(TDM1& dm) {
     d.totals = {{QStringLiteral("sltc"), QStringLiteral("销售提成")},
                 {QStringLiteral("jetc"), QStringLiteral("金额提成")},
                 {QStringLiteral("ztc"), QStringLiteral("总提成")}};
-    d.toolBar = {{ListAction::Own, QStringLiteral("统计"), QStringLiteral("BB1"), {},
+    d.toolBar = {{ListAction::Own,
+                  QStringLiteral("统计"),
+                  QStringLiteral("BB1"),
+                  {},
                   [](RecordListWindow& w) { static_cast<TFxstj2&>(w).runStatistics(); }},
                  {ListAction::Print, QStringLiteral("打印"), QStringLiteral("BB2")},
                  {ListAction::Export, QStringLiteral("导出"), QStringLiteral("BB3")},

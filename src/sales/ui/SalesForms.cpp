@@ -57,7 +57,7 @@ struct Flow {
         int first = 0, count = 0;
     };
     QList<PageRows> pages;
-    QRectF content; // layout units
+    QRectF content;        // layout units
     double spacing = 1.25; // row height in font heights
 
     double rowHeight(const Row& r) const {
@@ -149,7 +149,8 @@ Row dashedRule() {
 
 // A label on the left and its amount right-aligned.
 Row amountRow(const QString& label, const QString& amount) {
-    return Row{{Cell{label, 0, 0.6, Align::Left, false}, Cell{amount, 0.4, 1, Align::Right, false}}};
+    return Row{
+        {Cell{label, 0, 0.6, Align::Left, false}, Cell{amount, 0.4, 1, Align::Right, false}}};
 }
 
 // Ticket columns: name, quantity, price, amount.
@@ -158,9 +159,9 @@ constexpr double TicketCols[5] = {0, 0.36, 0.55, 0.77, 1};
 std::shared_ptr<Flow> ticket(Form form, const Receipt& r) {
     auto f = std::make_shared<Flow>();
     const QMarginsF margins = form == Form::Ticket1 ? QMarginsF(0, 4, 5, 0) : QMarginsF();
-    f->page = QPageLayout(QPageSize(QSizeF(57, 70), QPageSize::Millimeter, QString(),
-                                    QPageSize::ExactMatch),
-                          QPageLayout::Portrait, margins, QPageLayout::Millimeter);
+    f->page = QPageLayout(
+        QPageSize(QSizeF(57, 70), QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+        QPageLayout::Portrait, margins, QPageLayout::Millimeter);
     // Small and tight: a usual sale fits the 70 mm of one ticket; longer ones go on over more.
     f->fonts[0] = formFont(7);
     f->fonts[1] = formFont(9, true);
@@ -178,9 +179,10 @@ std::shared_ptr<Flow> ticket(Form form, const Receipt& r) {
     f->rows << header << dashedRule();
     for (const Receipt::Line& l : r.lines) {
         f->rows << textRow(l.ppgg);
-        f->rows << Row{{Cell{Receipt::quantityText(l.sl), TicketCols[1], TicketCols[2], Align::Right},
-                        Cell{Receipt::amountText(l.jg), TicketCols[2], TicketCols[3], Align::Right},
-                        Cell{Receipt::amountText(l.je), TicketCols[3], TicketCols[4], Align::Right}}};
+        f->rows << Row{
+            {Cell{Receipt::quantityText(l.sl), TicketCols[1], TicketCols[2], Align::Right},
+             Cell{Receipt::amountText(l.jg), TicketCols[2], TicketCols[3], Align::Right},
+             Cell{Receipt::amountText(l.je), TicketCols[3], TicketCols[4], Align::Right}}};
     }
     f->rows << dashedRule();
     f->rows << amountRow(QStringLiteral("应付：人民币"), r.yse.toFixed1());
@@ -201,9 +203,9 @@ constexpr double DocCols[6] = {0, 0.46, 0.56, 0.70, 0.84, 1};
 
 std::shared_ptr<Flow> document(const Receipt& r) {
     auto f = std::make_shared<Flow>();
-    f->page = QPageLayout(QPageSize(QSizeF(241, 93), QPageSize::Millimeter, QString(),
-                                    QPageSize::ExactMatch),
-                          QPageLayout::Portrait, QMarginsF(10, 0, 40, 10), QPageLayout::Millimeter);
+    f->page = QPageLayout(
+        QPageSize(QSizeF(241, 93), QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+        QPageLayout::Portrait, QMarginsF(10, 0, 40, 10), QPageLayout::Millimeter);
     f->fonts[0] = formFont(10);
     f->fonts[1] = formFont(14, true);
 
@@ -226,7 +228,10 @@ std::shared_ptr<Flow> document(const Receipt& r) {
         Row row;
         for (int i = 0; i < 5; ++i)
             row.cells << Cell{texts[i], DocCols[i], DocCols[i + 1],
-                              i == 0 ? Align::Left : i == 1 ? Align::Center : Align::Right, true};
+                              i == 0   ? Align::Left
+                              : i == 1 ? Align::Center
+                                       : Align::Right,
+                              true};
         f->rows << row;
     }
     f->rows << Row{{Cell{QStringLiteral("合计:") + r.capitalsText(), DocCols[0], DocCols[2],
@@ -260,9 +265,12 @@ std::optional<QString> printOnDefaultPrinter(ReportDocument& doc) {
 
 QString name(Form form) {
     switch (form) {
-    case Form::Document: return QStringLiteral("TFdyxsd1");
-    case Form::Ticket1: return QStringLiteral("TFdyxsd2");
-    case Form::Ticket2: return QStringLiteral("TFdyxsd3");
+    case Form::Document:
+        return QStringLiteral("TFdyxsd1");
+    case Form::Ticket1:
+        return QStringLiteral("TFdyxsd2");
+    case Form::Ticket2:
+        return QStringLiteral("TFdyxsd3");
     }
     return {};
 }

@@ -29,8 +29,8 @@ TFllxsd1::TFllxsd1(TDM1& dm, const QString& operatorName, QWidget* parent)
     resize(812, 523);
     auto* head = new QGridLayout;
     const std::pair<const char*, const char*> names[] = {
-        {"dh", "单号"},   {"rq", "销售日期"}, {"jsr", "业务员"},  {"hybm", "会员卡"},
-        {"hymc", "会员姓名"}, {"ztbj", "卡状态"}, {"dj", "会员等级"}, {"zk", "会员折扣"},
+        {"dh", "单号"},       {"rq", "销售日期"},   {"jsr", "业务员"},  {"hybm", "会员卡"},
+        {"hymc", "会员姓名"}, {"ztbj", "卡状态"},   {"dj", "会员等级"}, {"zk", "会员折扣"},
         {"dhdz", "地址电话"}, {"bcjf", "本次积分"}, {"bz", "备注项"}};
     int i = 0;
     for (const auto& [name, caption] : names) {
@@ -113,14 +113,16 @@ void TFllxsd1::showCurrent() {
     const QString shbj = z.text(QStringLiteral("shbj"));
     m_state->setText(shbj);
     m_state->setStyleSheet(shbj == QStringLiteral("未审核") ? QStringLiteral("color: red")
-                                                           : QString());
+                                                            : QString());
     for (const char* f : {"dh", "jsr", "rq", "hybm", "hymc", "bz"})
         set(f, z.text(QString::fromLatin1(f)));
     set("bcjf", z.money(QStringLiteral("bcjf")).toShortString());
-    m_totals->setText(QStringLiteral("总计  %1  %2").arg(
-        z.money(QStringLiteral("hjsl")).toShortString(), z.money(QStringLiteral("hjje")).toShortString()));
+    m_totals->setText(QStringLiteral("总计  %1  %2")
+                          .arg(z.money(QStringLiteral("hjsl")).toShortString(),
+                               z.money(QStringLiteral("hjje")).toShortString()));
     runCommand(this, [&] {
-        const SalesEntry::Customer c = SalesEntry::lookupCustomer(m_dm.db(), z.text(QStringLiteral("hybm")));
+        const SalesEntry::Customer c =
+            SalesEntry::lookupCustomer(m_dm.db(), z.text(QStringLiteral("hybm")));
         set("ztbj", c.ztbj);
         set("dj", c.dj);
         set("zk", c.zk.toShortString());

@@ -19,11 +19,16 @@ TFsp3::TFsp3(TFtjxsd1& entry, QWidget* parent) : QWidget(parent), m_entry(entry)
     setWindowTitle(QStringLiteral("选择商品资料"));
     resize(760, 420);
     m_browser = new ProductBrowser(entry.dm(), this);
-    m_browser->grid()->setColumns(
-        {{QStringLiteral("txm")}, {QStringLiteral("ppgg")}, {QStringLiteral("dw")},
-         {QStringLiteral("kcsl")}, {QStringLiteral("xj")}, {QStringLiteral("jfjs")},
-         {QStringLiteral("ms")}, {QStringLiteral("bz")}, {QStringLiteral("ztbj")},
-         {QStringLiteral("lb")}});
+    m_browser->grid()->setColumns({{QStringLiteral("txm")},
+                                   {QStringLiteral("ppgg")},
+                                   {QStringLiteral("dw")},
+                                   {QStringLiteral("kcsl")},
+                                   {QStringLiteral("xj")},
+                                   {QStringLiteral("jfjs")},
+                                   {QStringLiteral("ms")},
+                                   {QStringLiteral("bz")},
+                                   {QStringLiteral("ztbj")},
+                                   {QStringLiteral("lb")}});
     m_browser->grid()->setEnterKey(DatasetView::EnterKey::Chooses);
     connect(m_browser, &PickerPanel::chooseRequested, this, &TFsp3::choose);
 

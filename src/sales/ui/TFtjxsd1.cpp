@@ -179,12 +179,13 @@ TFtjxsd1::TFtjxsd1(TDM1& dm, const OperatorSession& session, QWidget* parent)
     // A return (negative quantity) is drawn in red.
     m_dm.AQxsc1->setRowStyle(RowStyles::redWhenNegative(QStringLiteral("sl")));
     m_grid->setTitleSorting(false);
-    m_grid->setColumns({{QStringLiteral("txm"), QStringLiteral("编码"), true, std::nullopt, 110},
-                        {QStringLiteral("ppgg"), QStringLiteral("商品名称"), true, std::nullopt, 230},
-                        {QStringLiteral("dw"), QStringLiteral("单位"), true, std::nullopt, 50},
-                        {QStringLiteral("sl"), QStringLiteral("数量"), true, std::nullopt, 80},
-                        {QStringLiteral("jg"), QStringLiteral("单价"), true, std::nullopt, 90},
-                        {QStringLiteral("je"), QStringLiteral("金额"), true, std::nullopt, 90}});
+    m_grid->setColumns(
+        {{QStringLiteral("txm"), QStringLiteral("编码"), true, std::nullopt, 110},
+         {QStringLiteral("ppgg"), QStringLiteral("商品名称"), true, std::nullopt, 230},
+         {QStringLiteral("dw"), QStringLiteral("单位"), true, std::nullopt, 50},
+         {QStringLiteral("sl"), QStringLiteral("数量"), true, std::nullopt, 80},
+         {QStringLiteral("jg"), QStringLiteral("单价"), true, std::nullopt, 90},
+         {QStringLiteral("je"), QStringLiteral("金额"), true, std::nullopt, 90}});
     m_grid->setFocusPolicy(Qt::ClickFocus);
     connect(m_grid, &DatasetView::rowChosen, this, [this] { changeQuantity(); });
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -215,8 +216,8 @@ TFtjxsd1::TFtjxsd1(TDM1& dm, const OperatorSession& session, QWidget* parent)
     connect(m_txm, &QLineEdit::textChanged, this, [this] { lookupProduct(); });
 
     m_form = EntryForm::attach(this, nullptr, close);
-    m_form->setBoxes({m_date, m_dhBox, m_jsr, m_hybm, m_hymc, m_ztbj, m_dj, m_zk, m_bcjf, m_dhdz,
-                      m_bz, m_txm});
+    m_form->setBoxes(
+        {m_date, m_dhBox, m_jsr, m_hybm, m_hymc, m_ztbj, m_dj, m_zk, m_bcjf, m_dhdz, m_bz, m_txm});
     m_form->setFirstBox(m_jsr);
     m_form->setMode(EntryForm::addMode());
     // The window sees its command keys before any control, and the boxes with rules of their
@@ -295,7 +296,8 @@ bool TFtjxsd1::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress)
         return false;
     auto* ke = static_cast<QKeyEvent*>(event);
-    if (QPushButton* command = m_keys.value(ke->key()); command && ke->modifiers() == Qt::NoModifier) {
+    if (QPushButton* command = m_keys.value(ke->key());
+        command && ke->modifiers() == Qt::NoModifier) {
         command->click();
         return true;
     }
@@ -549,9 +551,9 @@ Receipt TFtjxsd1::receipt() const {
     r.hjje = m_totals.je;
     r.zhidan = m_session.name;
     const Dataset& xsc = *m_dm.AQxsc1;
-    const int ppgg = xsc.fieldIndex(QStringLiteral("ppgg")), dw = xsc.fieldIndex(QStringLiteral("dw")),
-              sl = xsc.fieldIndex(QStringLiteral("sl")), jg = xsc.fieldIndex(QStringLiteral("jg")),
-              je = xsc.fieldIndex(QStringLiteral("je"));
+    const int ppgg = xsc.fieldIndex(QStringLiteral("ppgg")),
+              dw = xsc.fieldIndex(QStringLiteral("dw")), sl = xsc.fieldIndex(QStringLiteral("sl")),
+              jg = xsc.fieldIndex(QStringLiteral("jg")), je = xsc.fieldIndex(QStringLiteral("je"));
     for (int row = 0; xsc.isOpen() && row < xsc.count(); ++row)
         r.lines.append({xsc.text(row, ppgg), xsc.text(row, dw), xsc.money(row, sl),
                         xsc.money(row, jg), xsc.money(row, je)});
@@ -588,7 +590,7 @@ void TFtjxsd1::loadHeld(const QString& dh) {
         const QSignalBlocker block(m_hybm);
         m_hybm->setText(h.hybm);
     }
-    lookupMember(); // the lines are repriced for the card, as typing it would
+    lookupMember();          // the lines are repriced for the card, as typing it would
     m_hymc->setText(h.hymc); // the name stored with the document
     if (m_customer.hymc.isEmpty() && !h.hymc.isEmpty())
         m_customer.hymc = h.hymc;

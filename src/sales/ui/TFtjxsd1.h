@@ -22,10 +22,10 @@ class TDM1;
 class TFsp3;
 class TFxzxs1;
 
-// 新增销售出库单 / 修改销售出库单: the counter. The operator picks the salesperson and the customer,
-// scans codes (a scan is the digits and Enter, and adds the line), adjusts lines, holds the
-// document (挂单) or checks it out (结帐). An MDI child, one at a time; the keys F5..F12 and Esc
-// are its commands.
+// 新增销售出库单 / 修改销售出库单: the counter. The operator picks the salesperson and the
+// customer, scans codes (a scan is the digits and Enter, and adds the line), adjusts lines, holds
+// the document (挂单) or checks it out (结帐). An MDI child, one at a time; the keys F5..F12 and
+// Esc are its commands.
 class TFtjxsd1 : public QWidget {
     Q_OBJECT
 public:
@@ -33,14 +33,14 @@ public:
     ~TFtjxsd1() override;
 
     // --- Commands (buttons and keys) ----------------------------------------------------------
-    void newDocument();     // 开单 F6
-    void openHeldOrders();  // 取单 F5
-    void checkout();        // 结帐 F7
-    void hold();            // 挂单 F8
-    void addLine();         // F9
-    void deleteLine();      // F10
-    void changeQuantity();  // F11
-    void changePrice();     // F12
+    void newDocument();    // 开单 F6
+    void openHeldOrders(); // 取单 F5
+    void checkout();       // 结帐 F7
+    void hold();           // 挂单 F8
+    void addLine();        // F9
+    void deleteLine();     // F10
+    void changeQuantity(); // F11
+    void changePrice();    // F12
     void openProductPicker();
 
     // --- What the pickers and the checkout use ------------------------------------------------
@@ -103,8 +103,8 @@ private:
     TFxzxs1* m_heldOrders = nullptr; // made at the first 取单, kept for the next (a child)
     QHash<int, QPushButton*> m_keys; // F5 .. F12 -> their buttons
 
-    QLineEdit *m_dhBox, *m_jsr, *m_hybm, *m_hymc, *m_ztbj, *m_dj, *m_zk, *m_bcjf, *m_dhdz,
-        *m_bz, *m_txm, *m_ppgg, *m_E1, *m_E2;
+    QLineEdit *m_dhBox, *m_jsr, *m_hybm, *m_hymc, *m_ztbj, *m_dj, *m_zk, *m_bcjf, *m_dhdz, *m_bz,
+        *m_txm, *m_ppgg, *m_E1, *m_E2;
     QLabel* m_modeLabel;
     QDateEdit* m_date;
     DatasetView* m_grid;

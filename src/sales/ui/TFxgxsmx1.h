@@ -7,8 +7,8 @@ class NumberBox;
 class QLineEdit;
 class QPushButton;
 
-// 修改销售数量 / 修改销售单价: changes the quantity or the price of the entry window's current line.
-// Modal, made for one use.
+// 修改销售数量 / 修改销售单价: changes the quantity or the price of the entry window's current
+// line. Modal, made for one use.
 class TFxgxsmx1 : public QDialog {
     Q_OBJECT
 public:

@@ -20,14 +20,19 @@ ListDefinition TFxsgl1::listDefinition(TDM1& dm) {
     d.title = QStringLiteral("销售出库单");
     d.dataset = dm.AQxsz1;
     d.selectLine = QStringLiteral("SELECT * FROM xsglz");
-    d.defaultCondition = [](SqlText& q) { q.add(QStringLiteral("where rq=?"), Clock::todayText()); };
+    d.defaultCondition = [](SqlText& q) {
+        q.add(QStringLiteral("where rq=?"), Clock::todayText());
+    };
     d.orderLine = QStringLiteral("order by dh");
     auto col = [](const char* f, int w) {
         return GridColumn{QString::fromLatin1(f), QString(), true, std::nullopt, w};
     };
-    d.columns = {col("shbj", 60), col("dh", GridColumn::DocumentNumber), col("rq", 80),    col("hybm", 110),
-                 col("hymc", 100), col("hjsl", 80), col("hjje", 80), col("bcjf", 80),
-                 col("jsr", 80),  col("zhidan", 80), col("kdrq", 80), col("bz", 200)};
+    d.columns = {col("shbj", 60),  col("dh", GridColumn::DocumentNumber),
+                 col("rq", 80),    col("hybm", 110),
+                 col("hymc", 100), col("hjsl", 80),
+                 col("hjje", 80),  col("bcjf", 80),
+                 col("jsr", 80),   col("zhidan", 80),
+                 col("kdrq", 80),  col("bz", 200)};
     d.rowStyle = RowStyles::greenWhenUnaudited();
     d.legend = {{QColor(225, 255, 225), QStringLiteral("未审核单据")}};
     d.totals = {{QStringLiteral("hjsl")}, {QStringLiteral("hjje")}};
@@ -35,7 +40,10 @@ ListDefinition TFxsgl1::listDefinition(TDM1& dm) {
     auto self = [](RecordListWindow& w) -> TFxsgl1& { return static_cast<TFxsgl1&>(w); };
     const auto unaudit = [self](RecordListWindow& w) { self(w).unauditDocument(); };
     const auto remove = [self](RecordListWindow& w) { self(w).deleteDocument(); };
-    const ListCommand view{ListAction::Own, QStringLiteral("查单"), QStringLiteral("SB55"), {},
+    const ListCommand view{ListAction::Own,
+                           QStringLiteral("查单"),
+                           QStringLiteral("SB55"),
+                           {},
                            [self](RecordListWindow& w) { self(w).viewDocument(); }};
     d.toolBar = {
         {ListAction::ReverseAudit, QStringLiteral("反审"), QStringLiteral("SB44"), {}, unaudit},
@@ -52,17 +60,23 @@ ListDefinition TFxsgl1::listDefinition(TDM1& dm) {
     d.audited = true;
     d.query.objectName = QStringLiteral("TFcxxsd1");
     d.query.fields = {
-        Field::text(QStringLiteral("Edit1"), QStringLiteral("单　号"), QStringLiteral("where dh like ?")),
-        Field::text(QStringLiteral("Edit2"), QStringLiteral("会员卡号"), QStringLiteral("and hybm like ?")),
-        Field::text(QStringLiteral("Edit3"), QStringLiteral("会员姓名"), QStringLiteral("and hymc like ?")),
-        Field::text(QStringLiteral("Edit4"), QStringLiteral("员　　工"), QStringLiteral("and jsr like ?")),
-        Field::choice(QStringLiteral("ComboBox1"), QStringLiteral("审　核"), ListQuery::auditChoices()),
+        Field::text(QStringLiteral("Edit1"), QStringLiteral("单　号"),
+                    QStringLiteral("where dh like ?")),
+        Field::text(QStringLiteral("Edit2"), QStringLiteral("会员卡号"),
+                    QStringLiteral("and hybm like ?")),
+        Field::text(QStringLiteral("Edit3"), QStringLiteral("会员姓名"),
+                    QStringLiteral("and hymc like ?")),
+        Field::text(QStringLiteral("Edit4"), QStringLiteral("员　　工"),
+                    QStringLiteral("and jsr like ?")),
+        Field::choice(QStringLiteral("ComboBox1"), QStringLiteral("审　核"),
+                      ListQuery::auditChoices()),
     };
     d.query.dateRange = ListQuery::DateRange{};
     d.query.focus = QStringLiteral("Edit1");
     // The audit choice leads on to the number; 员工 is the last box and runs the query.
-    d.query.enterOrder = {QStringLiteral("ComboBox1"), QStringLiteral("Edit1"), QStringLiteral("Edit2"),
-                          QStringLiteral("Edit3"), QStringLiteral("Edit4")};
+    d.query.enterOrder = {QStringLiteral("ComboBox1"), QStringLiteral("Edit1"),
+                          QStringLiteral("Edit2"), QStringLiteral("Edit3"),
+                          QStringLiteral("Edit4")};
     d.print = {QStringLiteral("TFdyxsgl1"), QStringLiteral("销售单据明细表")};
     return d;
 }
@@ -104,7 +118,8 @@ void TFxsgl1::viewDocument() {
 void TFxsgl1::deleteDocument() {
     if (!checkList(QStringLiteral("没有单据可删除，请先查询！")))
         return;
-    if (!Messages::okCancel(this, QStringLiteral("确定要删除此单据么？\n提醒：同时删除与本单对应的明细和欠款！")))
+    if (!Messages::okCancel(
+            this, QStringLiteral("确定要删除此单据么？\n提醒：同时删除与本单对应的明细和欠款！")))
         return;
     const QString dh = dataset().text(QStringLiteral("dh"));
     const bool done = runCommand(this, [&] {
@@ -117,10 +132,10 @@ void TFxsgl1::deleteDocument() {
         return;
     refreshStatus();
     runCommand(this, [&] {
-        dm().AQxsfx1->open(SqlText({QStringLiteral("SELECT * FROM xsfx"),
-                                    QStringLiteral("where dh='刷新数据'")}, {}));
-        dm().AQysfx1->open(SqlText({QStringLiteral("SELECT * FROM ysfx"),
-                                    QStringLiteral("where dh='刷新数据'")}, {}));
+        dm().AQxsfx1->open(SqlText(
+            {QStringLiteral("SELECT * FROM xsfx"), QStringLiteral("where dh='刷新数据'")}, {}));
+        dm().AQysfx1->open(SqlText(
+            {QStringLiteral("SELECT * FROM ysfx"), QStringLiteral("where dh='刷新数据'")}, {}));
     });
 }
 
@@ -143,9 +158,9 @@ void TFxsgl1::unauditDocument() {
     }
     runCommand(this, [&] {
         dataset().requery();
-        dm().AQxsfx1->open(SqlText({QStringLiteral("SELECT * FROM xsfx"),
-                                    QStringLiteral("where dh='刷新数据'")}, {}));
-        dm().AQysfx1->open(SqlText({QStringLiteral("SELECT * FROM ysfx"),
-                                    QStringLiteral("where dh='刷新数据'")}, {}));
+        dm().AQxsfx1->open(SqlText(
+            {QStringLiteral("SELECT * FROM xsfx"), QStringLiteral("where dh='刷新数据'")}, {}));
+        dm().AQysfx1->open(SqlText(
+            {QStringLiteral("SELECT * FROM ysfx"), QStringLiteral("where dh='刷新数据'")}, {}));
     });
 }

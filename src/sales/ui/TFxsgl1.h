@@ -16,8 +16,8 @@ public:
 
     static ListDefinition listDefinition(TDM1& dm);
 
-    void viewDocument();  // 查单
-    void deleteDocument(); // 删除
+    void viewDocument();    // 查单
+    void deleteDocument();  // 删除
     void unauditDocument(); // 反审
     TFllxsd1* viewer() const;
 

@@ -27,15 +27,16 @@ TFxzxs1::TFxzxs1(TFtjxsd1& entry, const QString& card, const QString& name, QWid
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setDataset(entry.dm().AQxsz1);
     m_grid->setEnterKey(DatasetView::EnterKey::Chooses);
-    m_grid->setColumns({{QStringLiteral("shbj"), QString(), true, std::nullopt, 50},
-                        {QStringLiteral("dh"), QString(), true, std::nullopt, GridColumn::DocumentNumber},
-                        {QStringLiteral("rq"), QString(), true, std::nullopt, 80},
-                        {QStringLiteral("hybm"), QString(), true, std::nullopt, 110},
-                        {QStringLiteral("hymc"), QString(), true, std::nullopt, 100},
-                        {QStringLiteral("hjsl"), QStringLiteral("销售数量"), true, std::nullopt, 80},
-                        {QStringLiteral("hjje"), QStringLiteral("销售金额"), true, std::nullopt, 80},
-                        {QStringLiteral("bcjf"), QString(), true, std::nullopt, 80},
-                        {QStringLiteral("jsr"), QString(), true, std::nullopt, 80}});
+    m_grid->setColumns(
+        {{QStringLiteral("shbj"), QString(), true, std::nullopt, 50},
+         {QStringLiteral("dh"), QString(), true, std::nullopt, GridColumn::DocumentNumber},
+         {QStringLiteral("rq"), QString(), true, std::nullopt, 80},
+         {QStringLiteral("hybm"), QString(), true, std::nullopt, 110},
+         {QStringLiteral("hymc"), QString(), true, std::nullopt, 100},
+         {QStringLiteral("hjsl"), QStringLiteral("销售数量"), true, std::nullopt, 80},
+         {QStringLiteral("hjje"), QStringLiteral("销售金额"), true, std::nullopt, 80},
+         {QStringLiteral("bcjf"), QString(), true, std::nullopt, 80},
+         {QStringLiteral("jsr"), QString(), true, std::nullopt, 80}});
     connect(m_grid, &DatasetView::rowChosen, this, &TFxzxs1::choose);
 
     m_card = new QLineEdit(this);

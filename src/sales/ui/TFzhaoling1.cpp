@@ -164,7 +164,8 @@ bool TFzhaoling1::settle(Money zhifu) {
         };
     }
     bool settled = false;
-    if (!runCommand(this, [&] { settled = Checkout::settle(dm.db(), sale, Clock::today(), printer); }))
+    if (!runCommand(this,
+                    [&] { settled = Checkout::settle(dm.db(), sale, Clock::today(), printer); }))
         return false;
     if (!settled) {
         // Nothing was recorded: the sale stays open for another try.

@@ -1,11 +1,11 @@
 #include "sheets/ui/GridExport.h"
 
-#include "sheets/SpreadsheetExport.h"
 #include "core/Clock.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
 #include "data/ui/DatasetView.h"
 #include "data/ui/Messages.h"
+#include "sheets/SpreadsheetExport.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -155,7 +155,8 @@ QString exportGrid(QWidget* parent, DatasetView& grid, const QString& title,
         return {};
     ds->last();
     if (!openFile(path))
-        Messages::information(parent, QStringLiteral("数据已导出到：%1").arg(QDir::toNativeSeparators(path)));
+        Messages::information(
+            parent, QStringLiteral("数据已导出到：%1").arg(QDir::toNativeSeparators(path)));
     return path;
 }
 

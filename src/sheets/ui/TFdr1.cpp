@@ -53,9 +53,10 @@ TFdr1::TFdr1(TDM1& dm, const QString& caption, const QString& table, const QStri
     row2->addWidget(m_source, 1);
     row2->addWidget(m_chooseFile);
 
-    auto* note = new QLabel(QStringLiteral("源文件为 .xls 或 .xlsx 表格，数据放在名为 Sheet1 的工作表中，"
-                                           "第一行为模版的列标题。"),
-                            this);
+    auto* note =
+        new QLabel(QStringLiteral("源文件为 .xls 或 .xlsx 表格，数据放在名为 Sheet1 的工作表中，"
+                                  "第一行为模版的列标题。"),
+                   this);
     note->setWordWrap(true);
 
     m_import = EntryForm::button(QStringLiteral("导入"), QStringLiteral("BitBtn1"), this);
@@ -98,11 +99,13 @@ void TFdr1::openTemplate() {
     const QString path = m_template->text();
     if (path.isEmpty())
         return;
-    // Without a spreadsheet program nothing would open; say which file, so it can be opened by hand.
+    // Without a spreadsheet program nothing would open; say which file, so it can be opened by
+    // hand.
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::fromNativeSeparators(path))))
-        Messages::warning(this, QStringLiteral("打不开文件：%1\n电脑上没有能打开电子表格的程序，请安装一个"
-                                               "电子表格程序，或用文件管理器打开这个文件。")
-                                    .arg(path));
+        Messages::warning(
+            this, QStringLiteral("打不开文件：%1\n电脑上没有能打开电子表格的程序，请安装一个"
+                                 "电子表格程序，或用文件管理器打开这个文件。")
+                      .arg(path));
 }
 
 void TFdr1::chooseFile() {
@@ -133,12 +136,13 @@ void TFdr1::importNow() {
     SpreadsheetImport::CheckedRows rows;
     if (r.error.isEmpty()) {
         const QString file = QDir::fromNativeSeparators(path);
-        const WorkOutcome outcome =
-            runWithProgress(this, windowTitle(), QStringLiteral("已读取 %1 行"), [&](WorkProgress& progress) {
-                r = SpreadsheetImport::readChecked(m_table, file, present, &rows, [&progress](int rowsRead) {
-                    progress.setDone(rowsRead);
-                    return !progress.cancelled();
-                });
+        const WorkOutcome outcome = runWithProgress(
+            this, windowTitle(), QStringLiteral("已读取 %1 行"), [&](WorkProgress& progress) {
+                r = SpreadsheetImport::readChecked(m_table, file, present, &rows,
+                                                   [&progress](int rowsRead) {
+                                                       progress.setDone(rowsRead);
+                                                       return !progress.cancelled();
+                                                   });
             });
         if (outcome == WorkOutcome::Cancelled) {
             resetDataset();

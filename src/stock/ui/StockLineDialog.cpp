@@ -4,6 +4,7 @@
 #include "data/DM1.h"
 #include "data/ui/Command.h"
 #include "data/ui/DialogRunner.h"
+#include "data/ui/EntryForm.h"
 #include "data/ui/Keyboard.h"
 #include "data/ui/LookupSwitch.h"
 #include "data/ui/NumberBox.h"
@@ -13,7 +14,6 @@
 #include "masterdata/ui/TFsp2.h"
 #include "masterdata/ui/TFyg2.h"
 #include "stock/ui/StockLineList.h"
-#include "data/ui/EntryForm.h"
 #include "stock/ui/StockTypeWindows.h"
 
 #include <QDateEdit>
@@ -67,11 +67,13 @@ StockLineDialog::StockLineDialog(TDM1& dm, RecordListWindow& list, const StockLi
     m_party->setButton(partyButton);
     m_handler = new PickerBox(this);
     m_handler->setObjectName(QStringLiteral("Edit2"));
-    QToolButton* handlerButton = pickButton(QStringLiteral("SpeedButton2"), QStringLiteral("选择经办人"), this);
+    QToolButton* handlerButton =
+        pickButton(QStringLiteral("SpeedButton2"), QStringLiteral("选择经办人"), this);
     m_handler->setButton(handlerButton);
     m_code = new QLineEdit(this);
     m_code->setObjectName(QStringLiteral("Edit4"));
-    QToolButton* productButton = pickButton(QStringLiteral("SpeedButton3"), QStringLiteral("选择商品"), this);
+    QToolButton* productButton =
+        pickButton(QStringLiteral("SpeedButton3"), QStringLiteral("选择商品"), this);
     m_name = readOnlyBox(QStringLiteral("Edit5"), this);
     m_price = new NumberBox(this);
     m_price->setObjectName(QStringLiteral("Edit7"));
@@ -275,9 +277,9 @@ namespace {
 StockLineDialog::Texts texts(const char* objectName, const char* title, const char* party,
                              const char* partyHint, const char* verb, const char* code) {
     const QString v = QString::fromUtf8(verb);
-    return {QString::fromLatin1(objectName), QString::fromUtf8(title), QString::fromUtf8(party),
-            QString::fromUtf8(partyHint), v + QStringLiteral("单价"), v + QStringLiteral("数量"),
-            v + QStringLiteral("金额"), QString::fromLatin1(code)};
+    return {QString::fromLatin1(objectName), QString::fromUtf8(title),   QString::fromUtf8(party),
+            QString::fromUtf8(partyHint),    v + QStringLiteral("单价"), v + QStringLiteral("数量"),
+            v + QStringLiteral("金额"),      QString::fromLatin1(code)};
 }
 
 } // namespace

@@ -18,7 +18,8 @@ class TDM1;
 //
 // Boxes: DateTimePicker1, Edit1 (supplier or type, picker), Edit2 (handler, picker), Edit4 code
 // (typed or scanned: looked up while the switch "sao" is armed), Edit5 name, Edit7 price, Edit8
-// quantity, Edit6 unit, Edit9 amount (price x quantity), Edit10 remarks; 保存 BitBtn1, 关闭 BitBtn2.
+// quantity, Edit6 unit, Edit9 amount (price x quantity), Edit10 remarks; 保存 BitBtn1, 关闭
+// BitBtn2.
 class StockLineDialog : public EntryDialog {
     Q_OBJECT
 public:

@@ -3,8 +3,8 @@
 #include "data/DM1.h"
 #include "data/ui/Command.h"
 #include "data/ui/Messages.h"
-#include "lists/ui/RecordListWindow.h"
 #include "lists/RowStyles.h"
+#include "lists/ui/RecordListWindow.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -72,9 +72,16 @@ ListDefinition definition(TDM1& dm, const StockLines::Book& book, const Names& n
     GridColumn je = col("je", "金额");
     sl.background = lightCyan();
     je.background = lightCyan();
-    d.columns = {col("shbj", "审核"), col("rq", "日期"), col("txm", "编码"),
-                 col("ppgg", "商品名称"), col("dw", "单位"), sl, col("jg", "单价"), je,
-                 purchase ? col("ghs", "厂商") : col("lx", "类型"), col("jsr", "经办人"),
+    d.columns = {col("shbj", "审核"),
+                 col("rq", "日期"),
+                 col("txm", "编码"),
+                 col("ppgg", "商品名称"),
+                 col("dw", "单位"),
+                 sl,
+                 col("jg", "单价"),
+                 je,
+                 purchase ? col("ghs", "厂商") : col("lx", "类型"),
+                 col("jsr", "经办人"),
                  col("bz", "备注")};
     if (purchase) {
         d.rowStyle = RowStyles::combine(RowStyles::redWhenAtMostZero(QStringLiteral("sl")),

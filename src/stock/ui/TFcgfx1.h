@@ -4,7 +4,8 @@
 
 class TDM1;
 
-// 采购入库: the purchase records list on AQcgfx1: today's lines on opening, returns in red, unaudited lines on light green.
+// 采购入库: the purchase records list on AQcgfx1: today's lines on opening, returns in red,
+// unaudited lines on light green.
 class TFcgfx1 : public RecordListWindow {
     Q_OBJECT
 public:

@@ -4,7 +4,8 @@
 
 class TDM1;
 
-// 其他出库: the other stock-out list on AQckfx1: today's lines on opening, unaudited lines on light green.
+// 其他出库: the other stock-out list on AQckfx1: today's lines on opening, unaudited lines on light
+// green.
 class TFckfx1 : public RecordListWindow {
     Q_OBJECT
 public:

@@ -50,9 +50,17 @@ ListDefinition TFkcfx1::listDefinition(TDM1& dm, const QString& STkcjg) {
     d.title = QStringLiteral("库存明细表");
     d.dataset = dm.AQkcfx1;
     d.selectLine = StockDetail::openingQuery().lines().first();
-    d.columns = {col("txm", "编码"), col("ppgg", "商品名称"), col("dw", "单位"), kcsl, kcjg, kcje,
-                 col("xj", "销售单价"), col("ms", "商品描述"), col("bz", "备注"),
-                 col("ztbj", "打折标记"), col("lb", "类别")};
+    d.columns = {col("txm", "编码"),
+                 col("ppgg", "商品名称"),
+                 col("dw", "单位"),
+                 kcsl,
+                 kcjg,
+                 kcje,
+                 col("xj", "销售单价"),
+                 col("ms", "商品描述"),
+                 col("bz", "备注"),
+                 col("ztbj", "打折标记"),
+                 col("lb", "类别")};
     d.rowStyle = RowStyles::redWhenAtMostZero(QStringLiteral("kcsl"));
     d.legend = {{RowStyles::red(), QStringLiteral("数量＜＝0：不正常库存")}};
     // An operator without the price setting never sees the value total (the query dialog
@@ -62,7 +70,10 @@ ListDefinition TFkcfx1::listDefinition(TDM1& dm, const QString& STkcjg) {
     d.note = QStringLiteral("默认显示全部库存");
     const auto self = [](RecordListWindow& w) -> TFkcfx1& { return static_cast<TFkcfx1&>(w); };
     const auto own = [self](const char* caption, const char* name, void (TFkcfx1::*step)()) {
-        return ListCommand{ListAction::Own, QString::fromUtf8(caption), QString::fromLatin1(name), {},
+        return ListCommand{ListAction::Own,
+                           QString::fromUtf8(caption),
+                           QString::fromLatin1(name),
+                           {},
                            [self, step](RecordListWindow& w) { (self(w).*step)(); }};
     };
     const ListCommand replenish = own("补货", "SB44", &TFkcfx1::replenish);
@@ -71,7 +82,10 @@ ListDefinition TFkcfx1::listDefinition(TDM1& dm, const QString& STkcjg) {
         own("归零", "SB55", &TFkcfx1::zero),
         own("换算", "SB66", &TFkcfx1::convert),
         {ListAction::Query, QStringLiteral("查询"), QStringLiteral("SB77")},
-        {ListAction::Print, QStringLiteral("打印"), QStringLiteral("SB88"), {},
+        {ListAction::Print,
+         QStringLiteral("打印"),
+         QStringLiteral("SB88"),
+         {},
          [self](RecordListWindow& w) { self(w).printMenu(); }},
         {ListAction::Export, QStringLiteral("导出"), QStringLiteral("SB99")},
         {ListAction::Close, QStringLiteral("关闭"), QStringLiteral("SB100")},
@@ -99,9 +113,10 @@ void TFkcfx1::zero() {
         showRefusal(this, *r);
         return;
     }
-    if (!Messages::okCancel(this, QStringLiteral("确定要归零本批库存么？\n\n"
-                                                 "1、一旦归零，当前显示的这批库存会统一为0  \n\n"
-                                                 "2、归零只对当前显示的这批库存操作，建议先查询后归零")))
+    if (!Messages::okCancel(this,
+                            QStringLiteral("确定要归零本批库存么？\n\n"
+                                           "1、一旦归零，当前显示的这批库存会统一为0  \n\n"
+                                           "2、归零只对当前显示的这批库存操作，建议先查询后归零")))
         return;
     Outcome refused;
     if (!runCommand(this, [&] { refused = StockDetail::zeroShown(dataset(), session().STkcsc); }))
@@ -153,9 +168,8 @@ void TFkcfx1::printStock(bool withPrices) {
     }
     runCommand(this, [&] {
         const QString title = QStringLiteral("商品库存表");
-        const PrintForm form = PrintForms::form(withPrices ? QStringLiteral("TFdykc1")
-                                                           : QStringLiteral("TFdyzp1"),
-                                                title);
+        const PrintForm form = PrintForms::form(
+            withPrices ? QStringLiteral("TFdykc1") : QStringLiteral("TFdyzp1"), title);
         QStringList totals{panelText(2)};
         if (withPrices)
             totals << panelText(4);

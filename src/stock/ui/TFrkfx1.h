@@ -4,7 +4,8 @@
 
 class TDM1;
 
-// 其他入库: the other stock-in list on AQrkfx1: today's lines on opening, unaudited lines on light green.
+// 其他入库: the other stock-in list on AQrkfx1: today's lines on opening, unaudited lines on light
+// green.
 class TFrkfx1 : public RecordListWindow {
     Q_OBJECT
 public:

@@ -37,7 +37,8 @@ TFxgkcfx2::TFxgkcfx2(TDM1& dm, Dataset& sp, QWidget* parent) : QDialog(parent), 
     const char* const fields[] = {"txm", "ppgg", "dw", "kcsl"};
     const char* const labels[] = {"编码", "商品名称", "计量单位", "库存数量"};
     for (int i = 0; i < 4; ++i) {
-        QLineEdit* box = makeBox(i + 1, new QLineEdit(sp.text(QString::fromLatin1(fields[i])), this), true);
+        QLineEdit* box =
+            makeBox(i + 1, new QLineEdit(sp.text(QString::fromLatin1(fields[i])), this), true);
         currentGrid->addWidget(new QLabel(QString::fromUtf8(labels[i]), current), i, 0);
         currentGrid->addWidget(box, i, 1);
     }
@@ -56,8 +57,8 @@ TFxgkcfx2::TFxgkcfx2(TDM1& dm, Dataset& sp, QWidget* parent) : QDialog(parent), 
     auto* total = makeBox(10, new QLineEdit(QStringLiteral("0"), this), true);
     m_base->setText(QStringLiteral("0"));
     m_quantity->setText(QStringLiteral("0"));
-    const char* const targetLabels[] = {"编码", "商品名称", "计量单位", "换算基数", "换算数量",
-                                        "完成总量"};
+    const char* const targetLabels[] = {"编码",     "商品名称", "计量单位",
+                                        "换算基数", "换算数量", "完成总量"};
     for (int i = 0; i < 6; ++i) {
         targetGrid->addWidget(new QLabel(QString::fromUtf8(targetLabels[i]), target), i, 0);
         targetGrid->addWidget(m_boxes[4 + i], i, 1);
