@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/Money.h"
+#include "data/Connection.h"
+#include "data/DbError.h"
 #include "data/Schema.h"
 
 #include <QObject>
@@ -9,35 +11,22 @@
 
 #include <exception>
 #include <functional>
-#include <stdexcept>
-#include <vector>
+#include <memory>
 
 struct sqlite3;
-struct sqlite3_stmt;
 class SqlText;
+class SqliteConnection;
 
-// An engine error on any database operation. Commands catch it at the window (see
-// ui/Command.h), show the engine's text and stop; a Transaction in scope rolls back.
-class DbError : public std::runtime_error {
-public:
-    // engineCode: the engine's primary result code when the engine refused, else 0.
-    explicit DbError(const QString& message, int engineCode = 0)
-        : std::runtime_error(message.toStdString()), m_message(message), m_code(engineCode) {}
-    QString message() const { return m_message; }
-    int engineCode() const { return m_code; }
-    // The disk (or the file's size limit) is full: nothing is wrong with the data.
-    bool diskFull() const;
-
-private:
-    QString m_message;
-    int m_code = 0;
-};
-
-// The one connection to the shop's database file. The file lies in the program's folder; the
-// folder is a parameter so tests run on a temporary one.
+// The one connection to the shop's database. The file lies in the program's folder; the folder is
+// a parameter so tests run on a temporary one.
+//
+// Everything the services ask (statements, rows, sums, transactions) goes through the engine's
+// Connection (data/Connection.h), so none of it is one engine's. What is SQLite's own is
+// SqliteConnection and the opening of the file below: its read-only checks, its lock file and its
+// schema upgrades.
 //
 // Values are bound, never spliced: every statement takes its user values as a QVariantList
-// matched to "?" placeholders in order (bindValues, shared with the Dataset).
+// matched to "?" placeholders in order (Statement::bind).
 class Database : public QObject {
     Q_OBJECT
 public:
@@ -89,7 +78,7 @@ public:
     void allowMissingOperator() { m_needOperator = false; }
     // Replaces the schema upgrade steps (tests).
     void setUpgrades(const QList<Schema::Upgrade>& steps) { m_upgrades = steps; }
-    bool isOpen() const { return m_handle != nullptr; }
+    bool isOpen() const;
     // Closes the connection; the next statement or dataset that needs it reopens it.
     void close();
 
@@ -108,6 +97,11 @@ public:
     // Reopens the connection if it was closed; throws DbError when that fails.
     void ensureOpen();
 
+    // A statement's run with its values bound, its rows read by Rows::next(); the statement is
+    // kept for the next run of the same text (the product lookup on every scan skips the
+    // engine's parse). Throws DbError when the text does not compile or a value is refused.
+    Rows query(const QString& sql, const QVariantList& binds = {});
+    Rows query(const SqlText& text);
     // Runs a statement that returns no rows; returns the number of rows changed.
     int exec(const QString& sql, const QVariantList& binds = {});
     int exec(const SqlText& text);
@@ -125,7 +119,8 @@ public:
     QList<QVariantList> rows(const QString& sql, const QVariantList& binds = {});
     qint64 lastInsertId();
 
-    // The raw handle, for the Dataset's fast path and for custom functions.
+    // SQLite's own handle (opened when closed), for what only that engine has: tests that
+    // register a function of their own, and benchmarks that compare with the raw engine.
     sqlite3* handle();
 
     // Transactions nest: the outermost one is the real one; inner ones are savepoints.
@@ -134,15 +129,6 @@ public:
     void commit();
     void rollback();
     int transactionDepth() const { return m_depth; }
-
-    // The longest text a statement takes: far beyond any box, well inside what the engine takes
-    // as a like pattern.
-    static constexpr int MaxTextLength = 4000;
-    // Binds the values to the statement's "?" in order: a Money as its ten-thousandths, integers
-    // and bools as integers, a null QVariant as NULL, anything else as text. A text with a NUL
-    // character or longer than MaxTextLength, and a count of values that does not match, throw
-    // DbError with a Chinese message.
-    static void bindValues(sqlite3_stmt* stmt, const QVariantList& binds, const QString& sql);
 
     // Creates a new database file with every table, index and default row. Refuses to touch an
     // existing file (returns false). Throws DbError when the file cannot be written.
@@ -167,25 +153,15 @@ Q_SIGNALS:
     void aboutToClose();
 
 private:
-    friend class CachedStatement;
     OpenError openChecked();
     OpenError refuse(OpenError error, const QString& text);
-    OpenError inspect(const QString& file, int& version);
-    OpenError checkContents(sqlite3* h, const QString& file);
-    [[noreturn]] void fail(const QString& what);
-    // Throws the engine's last error; a full disk as diskFullText().
-    [[noreturn]] void failEngine();
     bool takeSharedLock();
     void releaseLock();
-    sqlite3_stmt* takeStatement(const QByteArray& sql);
-    void giveBackStatement(const QByteArray& sql, sqlite3_stmt* stmt, quint64 connection);
-    void finalizeStatements();
-
-    // Opens the read-write connection to `file` (an existing file; URI names with `uri`).
-    void connectTo(const QString& file, bool uri);
 
     QString m_folder;
-    sqlite3* m_handle = nullptr;
+    // The engine; m_sqlite is the same object, for the opening of the file.
+    std::unique_ptr<Connection> m_connection;
+    SqliteConnection* m_sqlite = nullptr;
     int m_depth = 0;
     QString m_openErrorText;
     bool m_needOperator = true;
@@ -193,35 +169,6 @@ private:
     int m_lockFd = -1;
     bool m_exclusive = false;
     QList<Schema::Upgrade> m_upgrades = Schema::upgrades();
-
-    // Prepared statements kept for reuse, most recently used last. They belong to one opening
-    // of the connection (m_connectionSerial) and are finalized before it closes.
-    struct KeptStatement {
-        QByteArray sql;
-        sqlite3_stmt* stmt;
-    };
-    static constexpr size_t MaxKeptStatements = 32;
-    std::vector<KeptStatement> m_statements;
-    quint64 m_connectionSerial = 0;
-};
-
-// A prepared statement of the connection for one run. Statements are kept per SQL text and
-// reused, so running the same text again (the product lookup on every scan) skips the engine's
-// parse. On destruction the statement goes back reset and unbound; close() finalizes the kept
-// ones. Throws DbError when the text does not compile.
-class CachedStatement {
-public:
-    CachedStatement(Database& db, const QString& sql);
-    ~CachedStatement();
-    sqlite3_stmt* get() const { return m_stmt; }
-    CachedStatement(const CachedStatement&) = delete;
-    CachedStatement& operator=(const CachedStatement&) = delete;
-
-private:
-    Database& m_db;
-    QByteArray m_sql;
-    sqlite3_stmt* m_stmt = nullptr;
-    quint64 m_connection = 0;
 };
 
 // One command, one transaction: begins on construction, rolls back on destruction unless

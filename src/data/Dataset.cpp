@@ -1,7 +1,6 @@
 #include "data/Dataset.h"
 
 #include "data/Database.h"
-#include "data/MoneyFunctions.h"
 #include "data/PinyinOrder.h"
 #include "data/Schema.h"
 
@@ -13,7 +12,6 @@
 #include <climits>
 #include <cstring>
 #include <deque>
-#include <sqlite3.h>
 #include <string_view>
 #include <unordered_map>
 
@@ -59,229 +57,6 @@ void Dataset::open(const SqlText& text, Fetch fetch) {
 
 void Dataset::open() { openWith(Fetch::All); }
 
-namespace {
-// The first screen of an on-demand list, then the rows read per scroll to the end: small enough
-// that neither is felt, large enough that a scroll bar dragged down reads few pages.
-constexpr int FirstPage = 200;
-constexpr int NextPage = 1000;
-
-// The list's text without its last line "order by id", to select its rows in another order.
-QString unorderedText(const SqlText& sql) {
-    QStringList lines = sql.lines();
-    lines.removeLast();
-    return lines.join(u'\n');
-}
-
-// The pinyin rank of each distinct text, from 1 up (NULL, ranked 0 by the callers, comes below
-// every text); texts the collator finds equal share a rank.
-std::vector<int> pinyinRanks(const std::vector<std::string_view>& texts) {
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(texts.size());
-    for (const std::string_view t : texts)
-        keys.push_back(PinyinOrder::sortKey(t));
-    std::vector<int> byKey(texts.size());
-    for (size_t k = 0; k < byKey.size(); ++k)
-        byKey[k] = int(k);
-    std::sort(byKey.begin(), byKey.end(),
-              [&](int a, int b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; });
-    std::vector<int> rank(texts.size());
-    int r = 0;
-    for (size_t k = 0; k < byKey.size(); ++k) {
-        if (k == 0 || keys[size_t(byKey[k - 1])].compare(keys[size_t(byKey[k])]) < 0)
-            ++r;
-        rank[size_t(byKey[k])] = r;
-    }
-    return rank;
-}
-} // namespace
-
-bool Dataset::pagedText() const {
-    return !m_sql.lines().isEmpty() && m_sql.lines().last().simplified().compare(
-                                           QLatin1String("order by id"), Qt::CaseInsensitive) == 0;
-}
-
-QString Dataset::pageText(bool first) const {
-    const QString from = QStringLiteral("SELECT * FROM (\n%1\n)").arg(unorderedText(m_sql));
-    if (m_pageSortField.isEmpty())
-        return from + QStringLiteral(" WHERE id>? ORDER BY id LIMIT ?");
-    const QString key = QLatin1Char('"') +
-                        QString(m_pageSortField).replace(u'"', QStringLiteral("\"\"")) +
-                        QLatin1Char('"');
-    // NULL comes first ascending and last descending, as in the sort in memory; equal keys go
-    // by id either way.
-    const QString order =
-        QStringLiteral(" ORDER BY %1 %2, id LIMIT ?")
-            .arg(key, m_pageSortDescending ? QStringLiteral("DESC") : QStringLiteral("ASC"));
-    if (first)
-        return from + order;
-    const bool lastNull = !m_lastKey.isValid();
-    QString after;
-    if (!m_pageSortDescending)
-        after = lastNull ? QStringLiteral("(%1 IS NULL AND id>?) OR %1 IS NOT NULL")
-                         : QStringLiteral("%1>? OR (%1=? AND id>?)");
-    else
-        after = lastNull ? QStringLiteral("%1 IS NULL AND id>?")
-                         : QStringLiteral("%1<? OR (%1=? AND id>?) OR %1 IS NULL");
-    return from + QStringLiteral(" WHERE ") + after.arg(key) + order;
-}
-
-QVariantList Dataset::pageBinds(bool first, int rows) const {
-    QVariantList binds = m_sql.binds();
-    if (m_pageSortField.isEmpty()) {
-        binds << QVariant(first ? qint64(INT64_MIN) : m_lastId);
-    } else if (!first) {
-        if (m_lastKey.isValid())
-            binds << m_lastKey << m_lastKey;
-        binds << QVariant(m_lastId);
-    }
-    binds << QVariant(rows);
-    return binds;
-}
-
-void Dataset::notePageEnd(int lastPhys) {
-    m_lastId = m_data[size_t(m_idColumn)].numbers[size_t(lastPhys)];
-    m_lastKey = QVariant();
-    const int c = m_pageSortField.isEmpty() ? -1 : fieldIndex(m_pageSortField);
-    if (c < 0)
-        return;
-    const int64_t v = m_data[size_t(c)].numbers[size_t(lastPhys)];
-    if (v != NullNumber)
-        m_lastKey = QVariant(qint64(v));
-}
-
-void Dataset::readTextSortKeys(const QString& field) {
-    const QString text =
-        QStringLiteral("SELECT id, \"%1\" FROM (\n%2\n)")
-            .arg(QString(field).replace(u'"', QStringLiteral("\"\"")), unorderedText(m_sql));
-    const CachedStatement stmt(m_db, text);
-    sqlite3_stmt* const st = stmt.get();
-    if (!st)
-        throw DbError(QStringLiteral("数据集 %1 的查询为空").arg(m_name));
-    Database::bindValues(st, m_sql.binds(), text);
-    // A long list repeats a few thousand texts: each distinct text is kept and keyed once.
-    std::deque<std::string> texts;
-    std::unordered_map<std::string_view, int64_t> distinctOf;
-    std::vector<std::pair<int64_t, int64_t>> rows; // (distinct text + 1, 0 for NULL; id)
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-        int64_t d = 0;
-        if (p) {
-            const std::string_view t(p, size_t(sqlite3_column_bytes(st, 1)));
-            const auto it = distinctOf.find(t);
-            if (it != distinctOf.end()) {
-                d = it->second;
-            } else {
-                d = int64_t(texts.size()) + 1;
-                distinctOf.emplace(std::string_view(texts.emplace_back(t)), d);
-            }
-        }
-        rows.emplace_back(d, sqlite3_column_int64(st, 0));
-    }
-    if (rc != SQLITE_DONE)
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db.handle())));
-    // Rank 0 is NULL.
-    std::vector<int64_t> rankOf(texts.size() + 1, 0);
-    int64_t rank = 0;
-    {
-        const std::vector<int> ranks = pinyinRanks({texts.begin(), texts.end()});
-        for (size_t k = 0; k < ranks.size(); ++k) {
-            rankOf[k + 1] = ranks[k];
-            rank = std::max(rank, int64_t(ranks[k]));
-        }
-    }
-    // Equal texts keep the query's order, by id: the rows in id order (a date range comes in
-    // date order), then placed by rank, a counting sort that keeps that order.
-    const auto byId = [](const auto& a, const auto& b) { return a.second < b.second; };
-    if (!std::is_sorted(rows.begin(), rows.end(), byId))
-        std::sort(rows.begin(), rows.end(), byId);
-    std::vector<size_t> start(size_t(rank) + 2, 0);
-    for (auto& [key, id] : rows) {
-        key = rankOf[size_t(key)];
-        ++start[size_t(key) + 1];
-    }
-    for (size_t r = 1; r < start.size(); ++r)
-        start[r] += start[r - 1];
-    std::vector<std::pair<int64_t, int64_t>> sorted(rows.size());
-    for (const auto& row : rows)
-        sorted[start[size_t(row.first)]++] = row;
-    m_sortKeys = std::move(sorted);
-}
-
-void Dataset::orderPageIds() {
-    m_pageIds.clear();
-    m_pageIds.reserve(m_sortKeys.size());
-    if (!m_pageSortDescending) {
-        for (const auto& k : m_sortKeys)
-            m_pageIds.push_back(k.second);
-        return;
-    }
-    // Descending by rank, ascending by id among equal texts, as the sort in memory.
-    size_t end = m_sortKeys.size();
-    while (end > 0) {
-        size_t begin = end - 1;
-        while (begin > 0 && m_sortKeys[begin - 1].first == m_sortKeys[end - 1].first)
-            --begin;
-        for (size_t i = begin; i < end; ++i)
-            m_pageIds.push_back(m_sortKeys[i].second);
-        end = begin;
-    }
-}
-
-void Dataset::readIdPages(int rows, std::vector<int>& added) {
-    const QString from =
-        QStringLiteral("SELECT * FROM (\n%1\n) WHERE id IN (").arg(unorderedText(m_sql));
-    // Pages of at most a thousand ids: the same few statement texts, well within the engine's
-    // limit of bound values.
-    constexpr size_t Chunk = 1000;
-    size_t left = rows < 0 ? m_pageIds.size() - m_nextId : size_t(rows);
-    std::unordered_map<int64_t, int> physOf;
-    while (left > 0 && m_nextId < m_pageIds.size()) {
-        const size_t n = std::min({left, Chunk, m_pageIds.size() - m_nextId});
-        QString text = from;
-        text.reserve(from.size() + qsizetype(n) * 2 + 1);
-        for (size_t i = 0; i < n; ++i)
-            text += i == 0 ? QStringLiteral("?") : QStringLiteral(",?");
-        text += u')';
-        QVariantList binds = m_sql.binds();
-        for (size_t i = 0; i < n; ++i)
-            binds << QVariant(qint64(m_pageIds[m_nextId + i]));
-        const CachedStatement stmt(m_db, text);
-        sqlite3_stmt* const st = stmt.get();
-        Database::bindValues(st, binds, text);
-        if (sqlite3_column_count(st) != int(m_columns.size()))
-            throw DbError(QStringLiteral("数据集 %1 的列已改变，请重新查询").arg(m_name));
-        // The engine gives the rows in its own order; they are placed in the sort's.
-        physOf.clear();
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            loadRow(st, m_physicalRows);
-            physOf.emplace(m_data[size_t(m_idColumn)].numbers[size_t(m_physicalRows)],
-                           m_physicalRows);
-            ++m_physicalRows;
-        }
-        if (rc != SQLITE_DONE) {
-            // A row read in part leaves its columns uneven: drop it.
-            for (ColumnData& d : m_data) {
-                if (d.numbers.size() > size_t(m_physicalRows))
-                    d.numbers.resize(size_t(m_physicalRows));
-                if (d.texts.size() > size_t(m_physicalRows))
-                    d.texts.resize(size_t(m_physicalRows));
-            }
-            throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db.handle())));
-        }
-        // A row deleted since the sort is left out.
-        for (size_t i = 0; i < n; ++i) {
-            const auto it = physOf.find(m_pageIds[m_nextId + i]);
-            if (it != physOf.end())
-                added.push_back(it->second);
-        }
-        m_nextId += n;
-        left -= n;
-        m_pending = m_nextId < m_pageIds.size();
-    }
-}
-
 void Dataset::openWith(Fetch fetch, bool keepPageSort) {
     if (!keepPageSort) {
         m_pageSortField.clear();
@@ -293,60 +68,27 @@ void Dataset::openWith(Fetch fetch, bool keepPageSort) {
     const QString text = paged ? pageText(true) : m_sql.text();
     const QVariantList binds = paged ? pageBinds(true, FirstPage) : m_sql.binds();
     // Given back before the signals below, whose slots may run the same text.
-    std::optional<CachedStatement> stmt(std::in_place, m_db, text);
-    sqlite3_stmt* const st = stmt->get();
-    if (!st)
+    std::optional<Rows> run(m_db.query(text, binds));
+    if (!run->hasStatement())
         throw DbError(QStringLiteral("数据集 %1 的查询为空").arg(m_name));
-    Database::bindValues(st, binds, text);
 
     beginResetModel();
     resetRows(true);
     m_open = false;
-    // Step before reading the columns: a kept statement recompiles on its first step when the
-    // tables changed since it was prepared, and only then gives its present columns.
-    int rc = sqlite3_step(st);
-    const int n = sqlite3_column_count(st);
-    if (!sameColumns(st, n)) {
-        m_columns.clear();
-        m_columnIndex.clear();
-        m_idColumn = -1;
-        m_columns.reserve(size_t(n));
-        const Schema::Table* table = Schema::table(m_table);
-        for (int c = 0; c < n; ++c) {
-            const char* utf8 = sqlite3_column_name(st, c);
-            const QString colName = QString::fromUtf8(utf8);
-            Kind kind = Kind::Text;
-            if (colName == QLatin1String("id"))
-                kind = Kind::Integer;
-            else if (Schema::isMoneyColumn(colName))
-                kind = Kind::Money;
-            const bool inTable =
-                colName == QLatin1String("id") || (table && table->field(colName) != nullptr);
-            m_columns.push_back({colName, utf8 ? std::string(utf8) : std::string(), kind, inTable});
-            if (!m_columnIndex.contains(colName))
-                m_columnIndex.insert(colName, c);
-            if (colName == QLatin1String("id") && m_idColumn < 0)
-                m_idColumn = c;
-        }
-    }
-    m_data.resize(size_t(n));
-
     int phys = 0;
     try {
-        for (; rc == SQLITE_ROW; rc = sqlite3_step(st))
-            loadRow(st, phys++);
+        // Step before reading the columns: a kept statement recompiles on its first step when
+        // the tables changed since it was prepared, and only then gives its present columns.
+        bool row = run->next();
+        setColumns(*run);
+        for (; row; row = run->next())
+            loadRow(*run, phys++);
     } catch (...) {
         resetRows();
         endResetModel();
         throw;
     }
-    if (rc != SQLITE_DONE) {
-        const QString why = QString::fromUtf8(sqlite3_errmsg(m_db.handle()));
-        resetRows();
-        endResetModel();
-        throw DbError(why);
-    }
-    stmt.reset();
+    run.reset();
     m_fetch = fetch;
     m_pending = paged && phys == FirstPage && m_idColumn >= 0;
     if (m_pending)
@@ -367,150 +109,68 @@ void Dataset::openWith(Fetch fetch, bool keepPageSort) {
     Q_EMIT currentRowChanged(m_current);
 }
 
-void Dataset::fetchRows(int rows) {
-    if (!m_pending)
-        return;
-    if (m_pageSortText) {
-        std::vector<int> added;
-        QString why;
-        try {
-            readIdPages(rows, added);
-        } catch (const DbError& e) {
-            why = e.message();
-        } catch (const std::exception&) {
-            why = QStringLiteral("数据集 %1 读取失败").arg(m_name);
+void Dataset::setColumns(const Rows& run) {
+    const int n = run.columnCount();
+    if (!sameColumns(run)) {
+        m_columns.clear();
+        m_columnIndex.clear();
+        m_idColumn = -1;
+        m_columns.reserve(size_t(n));
+        const Schema::Table* table = Schema::table(m_table);
+        for (int c = 0; c < n; ++c) {
+            const std::string_view utf8 = run.columnName(c);
+            const QString colName = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+            Kind kind = Kind::Text;
+            if (colName == QLatin1String("id"))
+                kind = Kind::Integer;
+            else if (Schema::isMoneyColumn(colName))
+                kind = Kind::Money;
+            const bool inTable =
+                colName == QLatin1String("id") || (table && table->field(colName) != nullptr);
+            m_columns.push_back({colName, std::string(utf8), kind, inTable});
+            if (!m_columnIndex.contains(colName))
+                m_columnIndex.insert(colName, c);
+            if (colName == QLatin1String("id") && m_idColumn < 0)
+                m_idColumn = c;
         }
-        if (!added.empty()) {
-            const int row = count();
-            beginInsertRows({}, row, row + int(added.size()) - 1);
-            m_order.insert(m_order.end(), added.begin(), added.end());
-            endInsertRows();
-        }
-        if (!why.isEmpty())
-            throw DbError(why);
-        return;
     }
-    const int first = m_physicalRows;
-    int phys = first;
-    QString why;
-    while (m_pending && (rows < 0 || phys - first < rows)) {
-        // Reading everything goes in large pages: each page is one more statement.
-        const int want = rows < 0 ? 50000 : rows - (phys - first);
-        const int pageStart = phys;
-        int got = 0;
-        try {
-            const QString text = pageText(false);
-            const CachedStatement stmt(m_db, text);
-            sqlite3_stmt* const st = stmt.get();
-            Database::bindValues(st, pageBinds(false, want), text);
-            int rc;
-            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-                loadRow(st, phys);
-                ++phys;
-                ++got;
-            }
-            if (rc != SQLITE_DONE)
-                why = QString::fromUtf8(sqlite3_errmsg(m_db.handle()));
-        } catch (const DbError& e) {
-            why = e.message();
-        } catch (const std::exception&) {
-            why = QStringLiteral("数据集 %1 读取失败").arg(m_name);
-        }
-        // The next page starts after the last whole row read.
-        if (phys > pageStart)
-            notePageEnd(phys - 1);
-        if (!why.isEmpty()) {
-            // A row read in part leaves its columns uneven: drop it.
-            for (ColumnData& d : m_data) {
-                if (d.numbers.size() > size_t(phys))
-                    d.numbers.resize(size_t(phys));
-                if (d.texts.size() > size_t(phys))
-                    d.texts.resize(size_t(phys));
-            }
-            break;
-        }
-        if (got < want)
-            m_pending = false;
-    }
-    if (phys > first) {
-        const int row = count();
-        beginInsertRows({}, row, row + (phys - first) - 1);
-        m_physicalRows = phys;
-        for (int p = first; p < phys; ++p)
-            m_order.push_back(p);
-        endInsertRows();
-    }
-    if (!why.isEmpty())
-        throw DbError(why);
+    m_data.resize(size_t(n));
 }
 
-void Dataset::fetchAll() { fetchRows(-1); }
-
-void Dataset::ensureAll() const {
-    // Reading on is not a visible change of the dataset's contents, only of how much of them
-    // is held, so const readers may do it.
-    if (m_pending)
-        const_cast<Dataset*>(this)->fetchRows(-1);
-}
-
-void Dataset::dropPending() { m_pending = false; }
-
-int Dataset::countAll() const {
-    if (!m_pending)
-        return count();
-    const QString text = QStringLiteral("select count(*) from (%1)").arg(m_sql.text());
-    const CachedStatement stmt(m_db, text);
-    sqlite3_stmt* const st = stmt.get();
-    Database::bindValues(st, m_sql.binds(), text);
-    if (sqlite3_step(st) != SQLITE_ROW)
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db.handle())));
-    return int(sqlite3_column_int64(st, 0));
-}
-
-bool Dataset::canFetchMore(const QModelIndex& parent) const {
-    return !parent.isValid() && m_pending;
-}
-
-void Dataset::fetchMore(const QModelIndex& parent) {
-    if (parent.isValid())
-        return;
-    // Called by the grid while painting or scrolling: a failure must not leave the event
-    // handler; the rows read stay and the next scroll tries again.
-    try {
-        fetchRows(NextPage);
-    } catch (...) {
-    }
-}
-
-void Dataset::loadRow(void* stmtPtr, int phys) {
-    auto* s = static_cast<sqlite3_stmt*>(stmtPtr);
+void Dataset::loadRow(const Rows& run, int phys) {
     for (size_t c = 0; c < m_columns.size(); ++c) {
         ColumnData& d = m_data[c];
         const int ci = int(c);
         switch (m_columns[c].kind) {
         case Kind::Money: {
-            const auto m = moneyFromColumn(s, ci);
+            const auto m = run.money(ci);
             d.numbers.push_back(m ? m->raw() : NullNumber);
             break;
         }
         case Kind::Integer:
-            d.numbers.push_back(sqlite3_column_type(s, ci) == SQLITE_NULL
-                                    ? NullNumber
-                                    : sqlite3_column_int64(s, ci));
+            d.numbers.push_back(run.integer(ci).value_or(NullNumber));
             break;
-        case Kind::Text: {
-            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, ci));
-            storeText(ci, phys, p, sqlite3_column_bytes(s, ci), p == nullptr);
+        case Kind::Text:
+            storeText(ci, phys, run.text(ci));
             break;
-        }
         }
     }
 }
 
-void Dataset::storeText(int column, int phys, const char* data, int bytes, bool isNull) {
-    TextRef ref{uint32_t(m_text.size()), isNull ? NullLength : uint32_t(bytes)};
-    if (!isNull)
-        m_text.append(data, size_t(bytes));
+void Dataset::dropPartialRow(int rows) {
+    // A row read in part leaves its columns uneven.
+    for (ColumnData& d : m_data) {
+        if (d.numbers.size() > size_t(rows))
+            d.numbers.resize(size_t(rows));
+        if (d.texts.size() > size_t(rows))
+            d.texts.resize(size_t(rows));
+    }
+}
+
+void Dataset::storeText(int column, int phys, std::optional<std::string_view> value) {
+    TextRef ref{uint32_t(m_text.size()), value ? uint32_t(value->size()) : NullLength};
+    if (value)
+        m_text.append(*value);
     auto& texts = m_data[size_t(column)].texts;
     if (size_t(phys) < texts.size())
         texts[size_t(phys)] = ref;
@@ -518,15 +178,13 @@ void Dataset::storeText(int column, int phys, const char* data, int bytes, bool 
         texts.push_back(ref);
 }
 
-bool Dataset::sameColumns(void* stmt, int count) const {
-    auto* st = static_cast<sqlite3_stmt*>(stmt);
+bool Dataset::sameColumns(const Rows& run) const {
+    const int count = run.columnCount();
     if (size_t(count) != m_columns.size())
         return false;
-    for (int c = 0; c < count; ++c) {
-        const char* utf8 = sqlite3_column_name(st, c);
-        if (!utf8 || m_columns[size_t(c)].utf8Name != utf8)
+    for (int c = 0; c < count; ++c)
+        if (m_columns[size_t(c)].utf8Name != run.columnName(c))
             return false;
-    }
     return true;
 }
 
@@ -870,7 +528,7 @@ void Dataset::post() {
         beginInsertRows({}, row, row);
         for (size_t c = 0; c < m_columns.size(); ++c) {
             if (m_columns[c].kind == Kind::Text)
-                storeText(int(c), phys, nullptr, 0, true);
+                storeText(int(c), phys, std::nullopt);
             else
                 m_data[c].numbers.push_back(NullNumber);
         }
@@ -916,31 +574,26 @@ void Dataset::rereadRow(int phys, qint64 rowId) {
         }
     if (cols.isEmpty())
         return;
-    const CachedStatement stmt(
-        m_db, QStringLiteral("select %1 from %2 where id=?").arg(cols.join(u','), m_table));
-    sqlite3_stmt* const st = stmt.get();
-    sqlite3_bind_int64(st, 1, rowId);
-    if (sqlite3_step(st) != SQLITE_ROW)
+    Rows run =
+        m_db.query(QStringLiteral("select %1 from %2 where id=?").arg(cols.join(u','), m_table),
+                   {QVariant(rowId)});
+    if (!run.next())
         return;
     for (size_t i = 0; i < which.size(); ++i) {
         const int c = which[i];
         const int si = int(i);
         switch (m_columns[size_t(c)].kind) {
         case Kind::Money: {
-            const auto m = moneyFromColumn(st, si);
+            const auto m = run.money(si);
             m_data[size_t(c)].numbers[size_t(phys)] = m ? m->raw() : NullNumber;
             break;
         }
         case Kind::Integer:
-            m_data[size_t(c)].numbers[size_t(phys)] = sqlite3_column_type(st, si) == SQLITE_NULL
-                                                          ? NullNumber
-                                                          : sqlite3_column_int64(st, si);
+            m_data[size_t(c)].numbers[size_t(phys)] = run.integer(si).value_or(NullNumber);
             break;
-        case Kind::Text: {
-            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, si));
-            storeText(c, phys, p, sqlite3_column_bytes(st, si), p == nullptr);
+        case Kind::Text:
+            storeText(c, phys, run.text(si));
             break;
-        }
         }
     }
 }
@@ -984,84 +637,6 @@ void Dataset::setSortOrder(const QString& order) {
     applySort();
 }
 
-void Dataset::sortInEngine(const QString& order) {
-    QString field;
-    bool descending = false;
-    int column = -1;
-    if (!order.isEmpty()) {
-        const QStringList parts = order.split(u' ', Qt::SkipEmptyParts);
-        field = parts.value(0);
-        descending = parts.value(1).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
-        column = fieldIndex(field);
-        if (column < 0)
-            throw DbError(QStringLiteral("数据集 %1 中没有字段 %2").arg(m_name, field));
-    }
-    const qint64 keepId = m_current >= 0 && m_current < count() ? id(m_current) : -1;
-    if (column >= 0 && m_columns[size_t(column)].kind == Kind::Text) {
-        sortTextByIds(field, descending, keepId);
-        m_sortOrder = order;
-        Q_EMIT rowsChanged();
-        return;
-    }
-    m_pageSortField = field;
-    m_pageSortDescending = descending;
-    m_pageSortText = false;
-    std::vector<std::pair<int64_t, int64_t>>().swap(m_sortKeys);
-    std::vector<int64_t>().swap(m_pageIds);
-    openWith(Fetch::OnDemand, true);
-    m_sortOrder = order;
-    // The current record stays current when it is among the rows read.
-    for (int r = 0; keepId >= 0 && r < count(); ++r)
-        if (id(r) == keepId) {
-            setCurrentRow(r);
-            break;
-        }
-    Q_EMIT rowsChanged();
-}
-
-void Dataset::sortTextByIds(const QString& field, bool descending, qint64 keepId) {
-    // The engine's sort of a text reads the text of every row anyway and then collates it at
-    // each comparison; reading only the ids and the texts and ranking each distinct text once
-    // costs less, and the reverse click and the pages after the first need no sort at all.
-    // While rows are unread the order read for this field still holds: a write reads every
-    // row first.
-    if (!(m_pageSortText && m_pending && m_pageSortField == field))
-        readTextSortKeys(field); // throws before anything changed
-    m_pageSortField = field;
-    m_pageSortDescending = descending;
-    m_pageSortText = true;
-    orderPageIds();
-    m_nextId = 0;
-    beginResetModel();
-    resetRows(true);
-    m_pending = !m_pageIds.empty();
-    endResetModel();
-    fetchRows(FirstPage);
-    // The current record stays current when it comes within the first pages; further down,
-    // the first row becomes current.
-    constexpr size_t KeepWithin = 10000;
-    size_t at = m_pageIds.size();
-    for (size_t i = 0; keepId >= 0 && i < std::min(m_pageIds.size(), KeepWithin); ++i)
-        if (m_pageIds[i] == keepId) {
-            at = i;
-            break;
-        }
-    int row = count() > 0 ? 0 : -1;
-    if (at < m_pageIds.size()) {
-        if (at >= size_t(count()))
-            fetchRows(int(at) + 1 - count());
-        for (int r = 0; r < count(); ++r)
-            if (id(r) == keepId) {
-                row = r;
-                break;
-            }
-    }
-    m_current = row;
-    m_eof = false;
-    syncSelection();
-    Q_EMIT currentRowChanged(m_current);
-}
-
 void Dataset::applySort() {
     if (!m_open)
         return;
@@ -1102,7 +677,7 @@ void Dataset::applySort() {
                 rowDistinct[i] = it->second;
             }
             // Rank 0 is NULL; `ranks` counts the ranks, NULL's included.
-            const std::vector<int> rankOf = pinyinRanks(distinct);
+            const std::vector<int> rankOf = PinyinOrder::ranks(distinct);
             const int ranks =
                 1 + (rankOf.empty() ? 0 : *std::max_element(rankOf.begin(), rankOf.end()));
             // Counting sort by rank: stable, and linear in the rows.

@@ -13,10 +13,12 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 class Database;
+class Rows;
 
 // A shared cursor on one table: the SQL text (lines and bound values), the rows of its last
 // query held in memory, a current row, an edit buffer and a client-side sort order.
@@ -189,6 +191,10 @@ private:
         uint32_t length; // NullLength for NULL
     };
     static constexpr uint32_t NullLength = 0xFFFFFFFFu;
+    // The first screen of an on-demand list, then the rows read per scroll to the end: small
+    // enough that neither is felt, large enough that a scroll bar dragged down reads few pages.
+    static constexpr int FirstPage = 200;
+    static constexpr int NextPage = 1000;
     static constexpr int64_t NullNumber = INT64_MIN;
 
     // One vector per column: numbers for Money/Integer columns, references into m_text for Text.
@@ -202,14 +208,18 @@ private:
     void requireCurrent(const char* what) const;
     int requireColumn(const QString& field) const;
     QString cellText(int phys, int column) const;
-    void storeText(int column, int phys, const char* data, int bytes, bool isNull);
-    void loadRow(void* stmt, int phys);
+    void storeText(int column, int phys, std::optional<std::string_view> value);
+    // The layout of the columns for the run's result (kept when the names are those held).
+    void setColumns(const Rows& run);
+    void loadRow(const Rows& run, int phys);
+    // Drops what was read of the row after the first `rows` (a read cut short by an error).
+    void dropPartialRow(int rows);
     void rereadRow(int phys, qint64 id);
     // keepStorage: empty the rows but keep their buffers and the column layout for the rows
     // about to be read (the open rebuilds the layout when its statement's columns differ).
     void resetRows(bool keepStorage = false);
-    // True when the statement's columns are those of the layout held, name by name.
-    bool sameColumns(void* stmt, int count) const;
+    // True when the run's columns are those of the layout held, name by name.
+    bool sameColumns(const Rows& run) const;
     void trimStorage();
     void applySort();
     // keepPageSort: the engine's sort order set for this open (a title click), else the query's.

@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <deque>
 #include <iterator>
 #include <string>
@@ -106,6 +107,26 @@ QCollatorSortKey sortKey(std::string_view utf8) {
 
 void registerCollation(sqlite3* db) {
     sqlite3_create_collation_v2(db, "pinyin", SQLITE_UTF8, nullptr, compare, nullptr);
+}
+
+std::vector<int> ranks(const std::vector<std::string_view>& texts) {
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(texts.size());
+    for (const std::string_view t : texts)
+        keys.push_back(sortKey(t));
+    std::vector<int> byKey(texts.size());
+    for (size_t k = 0; k < byKey.size(); ++k)
+        byKey[k] = int(k);
+    std::sort(byKey.begin(), byKey.end(),
+              [&](int a, int b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; });
+    std::vector<int> rank(texts.size());
+    int r = 0;
+    for (size_t k = 0; k < byKey.size(); ++k) {
+        if (k == 0 || keys[size_t(byKey[k - 1])].compare(keys[size_t(byKey[k])]) < 0)
+            ++r;
+        rank[size_t(byKey[k])] = r;
+    }
+    return rank;
 }
 
 } // namespace PinyinOrder

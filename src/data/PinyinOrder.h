@@ -3,6 +3,7 @@
 #include <QCollatorSortKey>
 
 #include <string_view>
+#include <vector>
 
 class QCollator;
 struct sqlite3;
@@ -18,6 +19,10 @@ const QCollator& collator();
 // one store a thread), so sorts over many rows that repeat a few thousand texts compare stored
 // keys instead of collating the texts again.
 QCollatorSortKey sortKey(std::string_view utf8);
+
+// The pinyin rank of each distinct text, from 1 up (NULL, ranked 0 by the callers, comes below
+// every text); texts the collator finds equal share a rank.
+std::vector<int> ranks(const std::vector<std::string_view>& texts);
 
 // Registers the collation "pinyin" on the connection, comparing the keys of sortKey().
 void registerCollation(sqlite3* db);

@@ -278,7 +278,7 @@ private Q_SLOTS:
         QVERIFY(!ds.isOpen());
         // A text of sensible length still searches.
         ds.open(SqlText({QStringLiteral("SELECT * FROM kh"), QStringLiteral("where mc like ?")},
-                        {SqlText::contains(QString(Database::MaxTextLength - 2, u'x'))}));
+                        {SqlText::contains(QString(Statement::MaxTextLength - 2, u'x'))}));
         QCOMPARE(ds.count(), 0);
     }
 

@@ -61,6 +61,26 @@ private Q_SLOTS:
         QCOMPARE(ds.text(QStringLiteral("bz")), QStringLiteral("未分类!"));
     }
 
+    // A run still reading when the connection closes is dropped when it ends, and the next run
+    // of its text prepares afresh on the reopened connection.
+    void runOutlivingItsConnection() {
+        TestDatabase t;
+        Database& db = t.db();
+        const QString sql = QStringLiteral("select lb from lb order by id");
+        {
+            Rows run = db.query(sql);
+            QVERIFY(run.next());
+            db.close();
+        }
+        addCategories(db, 1);
+        Rows again = db.query(sql);
+        QStringList names;
+        while (again.next())
+            names << again.value(0).toString();
+        QCOMPARE(names.size(), 3);
+        QCOMPARE(names.last(), QStringLiteral("类别0000"));
+    }
+
     // A slot that runs the same text while the first run is being delivered gets its own rows.
     void sameTextFromASlotOfOpened() {
         TestDatabase t;
