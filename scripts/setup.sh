@@ -5,13 +5,14 @@ set -euo pipefail
 SHOP_PACKAGES=(
   g++ cmake ninja-build pkgconf
   qt6-base-dev qt6-translations-l10n libgl-dev
-  libsqlite3-dev libsodium-dev libxlsxwriter-dev zlib1g-dev libfreexl-dev libzip-dev
+  libsqlite3-dev libpq-dev libsodium-dev libxlsxwriter-dev zlib1g-dev libfreexl-dev libzip-dev
   fonts-noto-cjk
   xvfb xauth
 )
 # What only the tests need on top (printed pages are read back as text and pictures).
 SHOP_TEST_PACKAGES=(
   poppler-utils
+  postgresql-15
 )
 
 # shop_install_missing [PACKAGE...]: the program's packages and the ones named, those not installed.

@@ -12,6 +12,8 @@ public:
     enum class Reason {
         Other,
         DiskFull, // the disk (or the file's size limit) is full: nothing is wrong with the data
+        Lost,     // the server cannot be reached or the connection broke: try again when it is back
+        Conflict, // a deadlock or a serialization failure: the whole command may simply run again
     };
     explicit DbError(const QString& message, Reason reason = Reason::Other)
         : std::runtime_error(message.toStdString()), m_message(message), m_reason(reason) {}
