@@ -2,6 +2,9 @@
 // an existing one) and writes the spreadsheet import templates that are missing. Used by the build
 // and by run.sh.
 //
+// With --connection CONNINFO it creates the schema, the money functions and the default rows in an
+// empty PostgreSQL database instead (a database that holds any table is refused, unchanged).
+//
 // With --reset-admin-password it only empties the password of "系统管理员" in the folder's
 // database: the way back in for the owner of the machine when that password is lost. The program
 // itself offers no such door.
@@ -19,8 +22,22 @@ int main(int argc, char** argv) {
     QTextStream err(stderr);
     QStringList args = app.arguments();
     const bool resetAdmin = args.removeAll(QStringLiteral("--reset-admin-password")) > 0;
+    if (args.size() == 3 && args[1] == QLatin1String("--connection")) {
+        try {
+            if (!Database::createOnServer(args[2])) {
+                err << "the database already holds tables; nothing was changed\n";
+                return 1;
+            }
+        } catch (const DbError& e) {
+            err << "cannot create the database: " << e.message() << "\n";
+            return 1;
+        }
+        err << "created the shop's tables on the server\n";
+        return 0;
+    }
     if (args.size() != 2) {
         err << "usage: shop-initdb FOLDER\n"
+               "       shop-initdb --connection \"host=… dbname=… user=…\"\n"
                "       shop-initdb --reset-admin-password FOLDER\n";
         return 2;
     }

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
@@ -86,6 +87,15 @@ public:
     virtual void beginLevel(int level) = 0;
     virtual void commitLevel(int level) = 0;
     virtual void rollbackLevel(int level) noexcept = 0;
+
+    // What the schema says differently on each engine: the autonumber id column, the type of a
+    // money field (64-bit integer ten-thousandths, never NULL), the schema's version (0 for a
+    // database without it) and the columns a table has (none when it is missing). Throw DbError.
+    virtual QString idColumn() const = 0;
+    virtual QString moneyColumn() const = 0;
+    virtual int schemaVersion() = 0;
+    virtual void setSchemaVersion(int version) = 0;
+    virtual QStringList columns(const QString& table) = 0;
 
 protected:
     Connection() = default;

@@ -1,5 +1,6 @@
 #include "data/Database.h"
 
+#include "data/PgConnection.h"
 #include "data/Schema.h"
 #include "data/SqlText.h"
 #include "data/SqliteConnection.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 
 #include <utility>
 
@@ -23,10 +25,58 @@ QString Database::filePath(const QString& folder) {
     return QDir(folder).filePath(QString::fromLatin1(FileName));
 }
 
-Database::Database(const QString& folder, QObject* parent) : QObject(parent), m_folder(folder) {
-    auto sqlite = std::make_unique<SqliteConnection>(folder);
-    m_sqlite = sqlite.get();
-    m_connection = std::move(sqlite);
+Database::Settings Database::readSettings(const QString& folder) {
+    Settings s;
+    const QString file = QDir(folder).filePath(QString::fromLatin1(SettingsFileName));
+    if (!QFileInfo::exists(file))
+        return s;
+    QSettings ini(file, QSettings::IniFormat);
+    if (ini.status() != QSettings::NoError) {
+        s.error = QStringLiteral("无法读取设置文件 %1").arg(file);
+        return s;
+    }
+    const QString engine = ini.value(QStringLiteral("database/engine")).toString().trimmed();
+    if (engine.isEmpty() || engine.compare(QLatin1String("sqlite"), Qt::CaseInsensitive) == 0)
+        return s;
+    if (engine.compare(QLatin1String("postgresql"), Qt::CaseInsensitive) != 0) {
+        s.error =
+            QStringLiteral("设置文件 %1 中的数据库类型 %2 无法识别（只可为 postgresql 或 sqlite）")
+                .arg(file, engine);
+        return s;
+    }
+    s.engine = Settings::Engine::Postgres;
+    s.connection = ini.value(QStringLiteral("database/connection")).toString().trimmed();
+    if (s.connection.isEmpty())
+        s.error = QStringLiteral("设置文件 %1 中没有数据库服务器的连接（connection=）").arg(file);
+    return s;
+}
+
+Database::Database(const QString& folder, QObject* parent)
+    : Database(folder, readSettings(folder), parent) {}
+
+Database::Database(const QString& folder, const Settings& settings, QObject* parent)
+    : QObject(parent), m_folder(folder), m_settings(settings) {
+    if (onServer()) {
+        auto pg = std::make_unique<PgConnection>();
+        m_pg = pg.get();
+        m_connection = std::move(pg);
+    } else {
+        auto sqlite = std::make_unique<SqliteConnection>(folder);
+        m_sqlite = sqlite.get();
+        m_connection = std::move(sqlite);
+    }
+}
+
+QString Database::describe() const {
+    if (!onServer())
+        return QDir::toNativeSeparators(QFileInfo(path()).absoluteFilePath());
+    const QString where = m_pg->describe();
+    return QStringLiteral("数据库服务器 %1").arg(where.isEmpty() ? m_settings.connection : where);
+}
+
+Connection& Database::connection() {
+    ensureOpen();
+    return *m_connection;
 }
 
 bool Database::isOpen() const { return m_connection->isOpen(); }
@@ -46,6 +96,10 @@ Database::OpenError Database::open() {
     if (isOpen())
         return OpenError::None;
     m_openErrorText.clear();
+    if (!m_settings.error.isEmpty())
+        return refuse(OpenError::Unreachable, m_settings.error);
+    if (onServer())
+        return openServer();
     if (QFileInfo(path()).isFile() && !takeSharedLock())
         return refuse(
             OpenError::InUse,
@@ -57,6 +111,9 @@ Database::OpenError Database::open() {
 }
 
 Database::FileCheck Database::checkFile(const QString& folder) {
+    // A server checks its own files; its tables are checked on opening.
+    if (readSettings(folder).engine == Settings::Engine::Postgres)
+        return {};
     const QString file = filePath(folder);
     if (!QFileInfo(file).isFile())
         return {OpenError::Missing, QString()};
@@ -124,6 +181,69 @@ Database::OpenError Database::openChecked() {
     return OpenError::None;
 }
 
+Database::OpenError Database::openServer() {
+    const QString server = m_settings.connection;
+    try {
+        m_pg->open(server);
+    } catch (const DbError& e) {
+        return refuse(OpenError::Unreachable, e.message());
+    }
+    const auto refuseClosed = [this](OpenError error, const QString& text) {
+        close();
+        return refuse(error, text);
+    };
+    try {
+        const int version = m_connection->schemaVersion();
+        const int target = Schema::targetVersion(m_upgrades);
+        const QString where = describe();
+        if (version == 0)
+            return refuseClosed(
+                OpenError::MissingTables,
+                QStringLiteral("%1 上还没有本软件的数据表，请先用 shop-initdb --connection 建立")
+                    .arg(where));
+        if (version > target)
+            return refuseClosed(
+                OpenError::NewerVersion,
+                QStringLiteral("%1 来自更新版本的软件（数据库版本 %2，本软件只支持到版本 %3），"
+                               "请使用新版软件")
+                    .arg(where)
+                    .arg(version)
+                    .arg(target));
+        if (version < target) {
+            try {
+                Schema::upgrade(*this, m_upgrades);
+            } catch (const DbError& e) {
+                return refuseClosed(
+                    OpenError::UpgradeFailed,
+                    QStringLiteral("数据库升级失败（%1）：%2").arg(e.message(), where));
+            }
+        }
+        for (const Schema::Table& t : Schema::tables()) {
+            const QStringList present = m_connection->columns(t.name);
+            if (present.isEmpty())
+                return refuseClosed(OpenError::MissingTables,
+                                    QStringLiteral("数据库缺少数据表 %1：%2").arg(t.name, where));
+            for (const Schema::Field& f : t.fields)
+                if (!present.contains(f.name))
+                    return refuseClosed(
+                        OpenError::MissingColumns,
+                        QStringLiteral("数据库缺少字段 %1.%2：%3").arg(t.name, f.name, where));
+        }
+        if (!exists(QStringLiteral("select 1 from danwei")))
+            return refuseClosed(
+                OpenError::MissingRows,
+                QStringLiteral("数据库中没有店铺信息（数据表 danwei 是空的）：%1").arg(where));
+        if (m_needOperator && !exists(QStringLiteral("select 1 from yhsz")))
+            return refuseClosed(
+                OpenError::MissingRows,
+                QStringLiteral("数据库中没有操作员（数据表 yhsz 是空的），无法登录：%1")
+                    .arg(where));
+    } catch (const DbError& e) {
+        return refuseClosed(OpenError::Unreachable, e.message());
+    }
+    return OpenError::None;
+}
+
 void Database::close() {
     if (!isOpen())
         return;
@@ -137,6 +257,11 @@ void Database::close() {
 void Database::ensureOpen() {
     if (isOpen())
         return;
+    // A server lost in the middle of a command: what the command wrote is gone with the
+    // server's transaction, and nothing more of it may run on a new connection outside one.
+    if (m_depth > 0)
+        throw DbError(QStringLiteral("与数据库的连接在操作中途断开，本次操作没有保存，请再试一次"),
+                      DbError::Reason::Lost);
     if (open() != OpenError::None)
         throw DbError(m_openErrorText.isEmpty()
                           ? QStringLiteral("无法打开数据库文件：%1").arg(path())
@@ -144,6 +269,8 @@ void Database::ensureOpen() {
 }
 
 sqlite3* Database::handle() {
+    if (!m_sqlite)
+        throw DbError(QStringLiteral("数据库不是 SQLite 文件"));
     ensureOpen();
     return m_sqlite->handle();
 }
@@ -313,9 +440,10 @@ void Database::commit() {
 }
 
 void Database::rollback() {
-    if (m_depth == 0 || !isOpen())
+    if (m_depth == 0)
         return;
-    m_connection->rollbackLevel(m_depth);
+    if (isOpen())
+        m_connection->rollbackLevel(m_depth);
     --m_depth;
     if (m_depth == 0)
         Q_EMIT rolledBack();
@@ -355,6 +483,30 @@ bool Database::createNew(const QString& folder, const std::function<void(Databas
         QFile::remove(temp);
         throw DbError(QStringLiteral("无法创建数据库文件：%1").arg(file));
     }
+    return true;
+}
+
+bool Database::createOnServer(const QString& connection,
+                              const std::function<void(Database&)>& fill) {
+    Settings settings;
+    settings.engine = Settings::Engine::Postgres;
+    settings.connection = connection;
+    Database db(QString(), settings);
+    db.m_pg->open(connection);
+    if (db.scalar(QStringLiteral("select count(*) from information_schema.tables where "
+                                 "table_schema = current_schema()"))
+            .toLongLong() > 0)
+        return false;
+    Transaction tx(db);
+    db.m_pg->installFunctions();
+    if (fill) {
+        Schema::createTables(db);
+        fill(db);
+    } else {
+        Schema::create(db);
+    }
+    tx.commit();
+    db.close();
     return true;
 }
 

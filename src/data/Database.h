@@ -16,6 +16,7 @@
 struct sqlite3;
 class SqlText;
 class SqliteConnection;
+class PgConnection;
 
 // The one connection to the shop's database. The file lies in the program's folder; the folder is
 // a parameter so tests run on a temporary one.
@@ -33,8 +34,33 @@ public:
     static constexpr const char* FileName = "ROVAvaz1.mdb";
     static QString filePath(const QString& folder);
 
+    // Where the shop's data lies: by default the SQLite file in the folder; a file shop.ini in the
+    // folder (Qt's INI format) may name a PostgreSQL server instead, shared by every till:
+    //   [database]
+    //   engine=postgresql
+    //   connection=host=… port=… dbname=… user=…   (a libpq connection string)
+    struct Settings {
+        enum class Engine { Sqlite, Postgres };
+        Engine engine = Engine::Sqlite;
+        QString connection; // the server's connection string
+        QString error;      // why shop.ini cannot be used; empty when it can
+    };
+    static constexpr const char* SettingsFileName = "shop.ini";
+    static Settings readSettings(const QString& folder);
+
+    // Reads the folder's settings; the connection opens on open().
     explicit Database(const QString& folder, QObject* parent = nullptr);
+    // With the settings given instead of the folder's.
+    Database(const QString& folder, const Settings& settings, QObject* parent = nullptr);
     ~Database() override;
+
+    const Settings& settings() const { return m_settings; }
+    bool onServer() const { return m_settings.engine == Settings::Engine::Postgres; }
+    // The database as the status bar names it: the file, or the database on its server.
+    QString describe() const;
+    // The engine, opened when closed (throws DbError when that fails): the schema asks it what
+    // differs between engines.
+    Connection& connection();
 
     QString folder() const { return m_folder; }
     QString path() const { return filePath(m_folder); }
@@ -52,6 +78,7 @@ public:
         ForeignSchema, // a view, constraint or trigger that the program's writes would trip on
         MissingRows,   // no shop row, or no operator to log in with
         InUse,         // another copy of the program is replacing the file
+        Unreachable,   // the server named by shop.ini cannot be reached, or shop.ini is wrong
     };
     // Opens the connection. Everything is checked on a read-only connection first, so a refused
     // file (and its -wal or -journal) is left exactly as it was: a missing file (never created
@@ -135,6 +162,12 @@ public:
     // With `fill`, the tables are made without the default rows and `fill` writes the rows
     // instead (its own transactions); the file appears under its name only when `fill` returns.
     static bool createNew(const QString& folder, const std::function<void(Database&)>& fill = {});
+    // The same on a PostgreSQL server (a libpq connection string): the money functions, the
+    // collation, every table, index and default row, in one transaction. Refuses a database that
+    // already holds tables (returns false, changing nothing). Throws DbError when the server
+    // cannot be reached or refuses.
+    static bool createOnServer(const QString& connection,
+                               const std::function<void(Database&)>& fill = {});
 
     // Where a failure goes that no caller can be told of: a Transaction's destructor rolls back,
     // and a dataset that then reads the file again fails (an I/O error, just when rollbacks
@@ -154,14 +187,17 @@ Q_SIGNALS:
 
 private:
     OpenError openChecked();
+    OpenError openServer();
     OpenError refuse(OpenError error, const QString& text);
     bool takeSharedLock();
     void releaseLock();
 
     QString m_folder;
     // The engine; m_sqlite is the same object, for the opening of the file.
+    Settings m_settings;
     std::unique_ptr<Connection> m_connection;
-    SqliteConnection* m_sqlite = nullptr;
+    SqliteConnection* m_sqlite = nullptr; // null on a server
+    PgConnection* m_pg = nullptr;         // null on a file
     int m_depth = 0;
     QString m_openErrorText;
     bool m_needOperator = true;

@@ -26,7 +26,7 @@ bool Dataset::pagedText() const {
 }
 
 QString Dataset::pageText(bool first) const {
-    const QString from = QStringLiteral("SELECT * FROM (\n%1\n)").arg(unorderedText(m_sql));
+    const QString from = QStringLiteral("SELECT * FROM (\n%1\n) AS q").arg(unorderedText(m_sql));
     if (m_pageSortField.isEmpty())
         return from + QStringLiteral(" WHERE id>? ORDER BY id LIMIT ?");
     const QString key = QLatin1Char('"') +
@@ -76,7 +76,7 @@ void Dataset::notePageEnd(int lastPhys) {
 
 void Dataset::readTextSortKeys(const QString& field) {
     const QString text =
-        QStringLiteral("SELECT id, \"%1\" FROM (\n%2\n)")
+        QStringLiteral("SELECT id, \"%1\" FROM (\n%2\n) AS q")
             .arg(QString(field).replace(u'"', QStringLiteral("\"\"")), unorderedText(m_sql));
     Rows run = m_db.query(text, m_sql.binds());
     if (!run.hasStatement())
@@ -148,7 +148,7 @@ void Dataset::orderPageIds() {
 
 void Dataset::readIdPages(int rows, std::vector<int>& added) {
     const QString from =
-        QStringLiteral("SELECT * FROM (\n%1\n) WHERE id IN (").arg(unorderedText(m_sql));
+        QStringLiteral("SELECT * FROM (\n%1\n) AS q WHERE id IN (").arg(unorderedText(m_sql));
     // Pages of at most a thousand ids: the same few statement texts, well within the engine's
     // limit of bound values.
     constexpr size_t Chunk = 1000;
@@ -271,7 +271,7 @@ void Dataset::dropPending() { m_pending = false; }
 int Dataset::countAll() const {
     if (!m_pending)
         return count();
-    const QString text = QStringLiteral("select count(*) from (%1)").arg(m_sql.text());
+    const QString text = QStringLiteral("select count(*) from (%1) AS q").arg(m_sql.text());
     Rows run = m_db.query(text, m_sql.binds());
     if (!run.next())
         throw DbError(QStringLiteral("数据集 %1 的查询为空").arg(m_name));

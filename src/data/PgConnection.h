@@ -32,6 +32,11 @@ public:
     void beginLevel(int level) override;
     void commitLevel(int level) override;
     void rollbackLevel(int level) noexcept override;
+    QString idColumn() const override;
+    QString moneyColumn() const override;
+    int schemaVersion() override;
+    void setSchemaVersion(int version) override;
+    QStringList columns(const QString& table) override;
 
     // The program's text with its "?" numbered for the server ($1, $2 …); a "?" inside quotes or
     // a comment is left alone.

@@ -282,8 +282,6 @@ QList<Table> buildTables() {
     };
 }
 
-const char* sqlType(Kind k) { return k == Kind::Money ? "INTEGER NOT NULL DEFAULT 0" : "TEXT"; }
-
 // Lookup keys of the windows and services; they change speed, never meaning.
 const char* const kIndexes[] = {
     "CREATE INDEX ix_sp_txm ON sp(txm)",
@@ -378,15 +376,17 @@ QString caption(const QString& tableName, const QString& fieldName) {
 void createTables(Database& db) {
     Transaction tx(db);
     for (const Table& t : tables()) {
-        QStringList cols{QStringLiteral("id INTEGER PRIMARY KEY AUTOINCREMENT")};
+        QStringList cols{db.connection().idColumn()};
         for (const Field& f : t.fields)
-            cols << f.name + u' ' + QLatin1String(sqlType(f.kind));
+            cols << f.name + u' ' +
+                        (f.kind == Kind::Money ? db.connection().moneyColumn()
+                                               : QStringLiteral("TEXT"));
         db.exec(
             QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, cols.join(QStringLiteral(", "))));
     }
     for (const char* ix : kIndexes)
         db.exec(QString::fromLatin1(ix));
-    db.exec(QStringLiteral("PRAGMA user_version=%1").arg(Version));
+    db.connection().setSchemaVersion(Version);
     tx.commit();
 }
 
@@ -434,10 +434,9 @@ const QList<Upgrade>& upgrades() {
         {2,
          [](Database& db) {
              // The device the plain-text ticket is written to, beside the printer choice.
-             bool present = false;
-             for (const QVariantList& col : db.rows(QStringLiteral("PRAGMA table_info(danwei)")))
-                 present = present || col.value(1).toString() == QStringLiteral("dydk");
-             if (!present)
+             if (!db.connection()
+                      .columns(QStringLiteral("danwei"))
+                      .contains(QStringLiteral("dydk")))
                  db.exec(QStringLiteral("ALTER TABLE danwei ADD COLUMN dydk TEXT"));
              db.exec(QStringLiteral("update danwei set dydk=? where dydk is null"),
                      {defaultReceiptPort()});
@@ -460,13 +459,13 @@ int targetVersion(const QList<Upgrade>& steps) {
 }
 
 void upgrade(Database& db, const QList<Upgrade>& steps) {
-    int current = db.scalar(QStringLiteral("PRAGMA user_version")).toInt();
+    int current = db.connection().schemaVersion();
     for (const Upgrade& step : steps) {
         if (step.toVersion <= current)
             continue;
         Transaction tx(db);
         step.apply(db);
-        db.exec(QStringLiteral("PRAGMA user_version=%1").arg(step.toVersion));
+        db.connection().setSchemaVersion(step.toVersion);
         tx.commit();
         current = step.toVersion;
     }
@@ -486,12 +485,8 @@ void resetAdministrator(Database& db) {
 }
 
 bool hasAllTables(Database& db) {
-    QSet<QString> present;
-    for (const QVariantList& row :
-         db.rows(QStringLiteral("select name from sqlite_master where type='table'")))
-        present.insert(row.value(0).toString());
     for (const Table& t : tables())
-        if (!present.contains(t.name))
+        if (db.connection().columns(t.name).isEmpty())
             return false;
     return true;
 }

@@ -253,3 +253,28 @@ void SqliteConnection::rollbackLevel(int level) noexcept {
                  nullptr);
     sqlite3_exec(m_handle, ("RELEASE SAVEPOINT " + name).constData(), nullptr, nullptr, nullptr);
 }
+
+QString SqliteConnection::idColumn() const {
+    return QStringLiteral("id INTEGER PRIMARY KEY AUTOINCREMENT");
+}
+
+QString SqliteConnection::moneyColumn() const {
+    return QStringLiteral("INTEGER NOT NULL DEFAULT 0");
+}
+
+int SqliteConnection::schemaVersion() {
+    Rows run(*this, QStringLiteral("PRAGMA user_version"), {});
+    return run.next() ? int(run.integer(0).value_or(0)) : 0;
+}
+
+void SqliteConnection::setSchemaVersion(int version) {
+    run(QStringLiteral("PRAGMA user_version=%1").arg(version).toUtf8().constData());
+}
+
+QStringList SqliteConnection::columns(const QString& table) {
+    QStringList out;
+    Rows run(*this, QStringLiteral("select name from pragma_table_info(?)"), {table});
+    while (run.next())
+        out << run.value(0).toString();
+    return out;
+}

@@ -39,6 +39,11 @@ public:
     void beginLevel(int level) override;
     void commitLevel(int level) override;
     void rollbackLevel(int level) noexcept override;
+    QString idColumn() const override;
+    QString moneyColumn() const override;
+    int schemaVersion() override;
+    void setSchemaVersion(int version) override;
+    QStringList columns(const QString& table) override;
 
     // The engine's error for a failed call that returned `rc`, as DbError; a full disk as
     // Database::diskFullText().

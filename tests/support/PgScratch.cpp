@@ -9,19 +9,20 @@ namespace {
 QAtomicInt counter;
 }
 
-PgScratch::PgScratch() : m_server(qEnvironmentVariable("SHOP_TEST_PG")) {
+PgScratch::PgScratch(const QString& from) : m_server(qEnvironmentVariable("SHOP_TEST_PG")) {
     if (m_server.isEmpty())
         return;
     m_name = QStringLiteral("t%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
     PgConnection admin;
     admin.open(m_server);
     admin.run("DROP DATABASE IF EXISTS " + m_name.toUtf8());
-    admin.run("CREATE DATABASE " + m_name.toUtf8() + " TEMPLATE template0 ENCODING 'UTF8'");
+    admin.run("CREATE DATABASE " + m_name.toUtf8() + " TEMPLATE " +
+              (from.isEmpty() ? QByteArray("template0 ENCODING 'UTF8'") : from.toUtf8()));
     m_conninfo = m_server + QStringLiteral(" dbname=") + m_name;
 }
 
 PgScratch::~PgScratch() {
-    if (m_name.isEmpty())
+    if (m_name.isEmpty() || m_keep)
         return;
     try {
         PgConnection admin;
