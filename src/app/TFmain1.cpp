@@ -292,6 +292,11 @@ void TFmain1::buildStatusBar() {
         bar->addWidget(label);
         m_panels[i] = label;
     }
+    // Which database the program works on: a till of several names the shop's server here.
+    auto* where = new QLabel(QStringLiteral("数据库：%1").arg(m_dm.db().describe()), bar);
+    where->setObjectName(QStringLiteral("StatusDatabase"));
+    where->setContentsMargins(4, 0, 4, 0);
+    bar->addPermanentWidget(where);
     setStatusBar(bar);
 }
 

@@ -19,6 +19,19 @@
 // engine's own (SQLite's pragmas, online backup, VACUUM INTO, quick_check, the functions and
 // collations it registers) stays in that engine's implementation (SqliteConnection).
 
+// A value as the engines bind it: a Money as its ten-thousandths, integers and bools as integers,
+// a null QVariant as NULL, anything else as UTF-8 text. Throws DbError (in Chinese) for a text with
+// a NUL character or longer than Statement::MaxTextLength, and an unsigned number beyond int64.
+struct BindValue {
+    enum class Type { Null, Integer, Real, Text };
+    Type type = Type::Null;
+    qint64 integer = 0;
+    double real = 0;
+    QByteArray text;
+
+    static BindValue of(const QVariant& value);
+};
+
 // A prepared statement. While it runs it belongs to a Rows; between runs its connection keeps it
 // for the next run of the same text.
 class Statement {
@@ -30,10 +43,8 @@ public:
     // The text it was prepared from.
     const QByteArray& sql() const { return m_sql; }
 
-    // Binds the values to the "?" in order: a Money as its ten-thousandths, integers and bools as
-    // integers, a null QVariant as NULL, anything else as text. A text with a NUL character or
-    // longer than MaxTextLength, and a count of values that does not match, throw DbError with a
-    // Chinese message.
+    // Binds the values to the "?" in order, each as BindValue::of() gives it. A count of values
+    // that does not match throws DbError with a Chinese message.
     virtual void bind(const QVariantList& values) = 0;
     // Runs on to the next row: true on a row, false after the last. Throws DbError.
     virtual bool step() = 0;
@@ -89,10 +100,13 @@ public:
     virtual void rollbackLevel(int level) noexcept = 0;
 
     // What the schema says differently on each engine: the autonumber id column, the type of a
-    // money field (64-bit integer ten-thousandths, never NULL), the schema's version (0 for a
-    // database without it) and the columns a table has (none when it is missing). Throw DbError.
+    // money field (64-bit integer ten-thousandths, never NULL) and of a text, the schema's version
+    // (0 for a database without it) and the columns a table has (none when it is missing). Throw
+    // DbError.
     virtual QString idColumn() const = 0;
     virtual QString moneyColumn() const = 0;
+    // A text field: compared and ordered by its characters' codes, the same on every engine.
+    virtual QString textColumn() const = 0;
     virtual int schemaVersion() = 0;
     virtual void setSchemaVersion(int version) = 0;
     virtual QStringList columns(const QString& table) = 0;

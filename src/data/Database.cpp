@@ -71,7 +71,8 @@ QString Database::describe() const {
     if (!onServer())
         return QDir::toNativeSeparators(QFileInfo(path()).absoluteFilePath());
     const QString where = m_pg->describe();
-    return QStringLiteral("数据库服务器 %1").arg(where.isEmpty() ? m_settings.connection : where);
+    return QStringLiteral("数据库服务器 %1")
+        .arg(where.isEmpty() ? PgConnection::nameOf(m_settings.connection) : where);
 }
 
 Connection& Database::connection() {
@@ -451,7 +452,8 @@ void Database::rollback() {
 
 bool Database::createNew(const QString& folder, const std::function<void(Database&)>& fill) {
     const QString file = filePath(folder);
-    if (QFileInfo::exists(file))
+    // A folder whose shop.ini names a server keeps no database file.
+    if (QFileInfo::exists(file) || readSettings(folder).engine == Settings::Engine::Postgres)
         return false;
     QDir().mkpath(folder);
     // Build beside the target and rename into place, so a failure never leaves half a database.

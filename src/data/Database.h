@@ -158,9 +158,10 @@ public:
     int transactionDepth() const { return m_depth; }
 
     // Creates a new database file with every table, index and default row. Refuses to touch an
-    // existing file (returns false). Throws DbError when the file cannot be written.
-    // With `fill`, the tables are made without the default rows and `fill` writes the rows
-    // instead (its own transactions); the file appears under its name only when `fill` returns.
+    // existing file, and makes none where shop.ini names a server (returns false). Throws DbError
+    // when the file cannot be written. With `fill`, the tables are made without the default rows
+    // and `fill` writes the rows instead (its own transactions); the file appears under its name
+    // only when `fill` returns.
     static bool createNew(const QString& folder, const std::function<void(Database&)>& fill = {});
     // The same on a PostgreSQL server (a libpq connection string): the money functions, the
     // collation, every table, index and default row, in one transaction. Refuses a database that

@@ -135,46 +135,20 @@ void PgStatement::bind(const QVariantList& values) {
     reset();
     m_values.reserve(size_t(values.size()));
     for (const QVariant& v : values) {
-        if (v.isNull() || !v.isValid()) {
+        BindValue b = BindValue::of(v);
+        switch (b.type) {
+        case BindValue::Type::Null:
             m_values.emplace_back(std::nullopt);
-        } else if (v.metaType() == QMetaType::fromType<Money>()) {
-            m_values.emplace_back(QByteArray::number(v.value<Money>().raw()));
-        } else {
-            switch (v.metaType().id()) {
-            case QMetaType::Bool:
-                m_values.emplace_back(QByteArray(v.toBool() ? "1" : "0"));
-                break;
-            case QMetaType::Char:
-            case QMetaType::SChar:
-            case QMetaType::UChar:
-            case QMetaType::Short:
-            case QMetaType::UShort:
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::Long:
-            case QMetaType::ULong:
-            case QMetaType::LongLong:
-                m_values.emplace_back(QByteArray::number(v.toLongLong()));
-                break;
-            case QMetaType::ULongLong:
-                if (v.toULongLong() > quint64(INT64_MAX))
-                    throw DbError(QStringLiteral("数值超出范围"));
-                m_values.emplace_back(QByteArray::number(v.toULongLong()));
-                break;
-            case QMetaType::Double:
-            case QMetaType::Float:
-                m_values.emplace_back(QByteArray::number(v.toDouble(), 'g', 17));
-                break;
-            default: {
-                const QString text = v.toString();
-                if (text.contains(QChar(0)))
-                    throw DbError(QStringLiteral("输入的文字含有无效字符"));
-                if (text.size() > MaxTextLength)
-                    throw DbError(
-                        QStringLiteral("输入的文字太长（不可超过 %1 个字）").arg(MaxTextLength));
-                m_values.emplace_back(text.toUtf8());
-            }
-            }
+            break;
+        case BindValue::Type::Integer:
+            m_values.emplace_back(QByteArray::number(b.integer));
+            break;
+        case BindValue::Type::Real:
+            m_values.emplace_back(QByteArray::number(b.real, 'g', 17));
+            break;
+        case BindValue::Type::Text:
+            m_values.emplace_back(std::move(b.text));
+            break;
         }
     }
     m_bound = true;
@@ -218,6 +192,25 @@ bool PgStatement::step() {
 
 } // namespace
 
+QString PgConnection::nameOf(const QString& conninfo) {
+    char* error = nullptr;
+    PQconninfoOption* options = PQconninfoParse(conninfo.toUtf8().constData(), &error);
+    PQfreemem(error);
+    if (!options)
+        return QStringLiteral("（连接设置无法识别）");
+    QHash<QByteArray, QString> v;
+    for (PQconninfoOption* o = options; o->keyword; ++o)
+        if (o->val)
+            v.insert(o->keyword, QString::fromUtf8(o->val));
+    PQconninfoFree(options);
+    QString host = v.value("host", QStringLiteral("localhost"));
+    if (host.startsWith(u'/'))
+        host = QStringLiteral("localhost");
+    QString name = v.value("dbname", v.value("user"));
+    return QStringLiteral("%1@%2%3").arg(
+        name, host, v.contains("port") ? QStringLiteral(":") + v.value("port") : QString());
+}
+
 PgConnection::PgConnection() = default;
 
 PgConnection::~PgConnection() { close(); }
@@ -230,7 +223,7 @@ void PgConnection::open(const QString& conninfo) {
         const QString why = m_conn ? serverText(PQerrorMessage(m_conn)) : QString();
         if (m_conn)
             PQfinish(std::exchange(m_conn, nullptr));
-        throw DbError(QStringLiteral("无法连接数据库服务器（%1）：%2").arg(conninfo, why),
+        throw DbError(QStringLiteral("无法连接数据库服务器 %1：%2").arg(nameOf(conninfo), why),
                       DbError::Reason::Lost);
     }
     // Texts travel as UTF-8; dates and numbers as the program writes them.
@@ -265,8 +258,9 @@ void PgConnection::fail(const pg_result* result) const {
                             : serverText(m_conn ? PQerrorMessage(m_conn) : "");
     const QByteArray code(state ? state : "");
     if (!m_conn || PQstatus(m_conn) != CONNECTION_OK || code.startsWith("08"))
-        throw DbError(QStringLiteral("与数据库服务器的连接已断开（%1）：%2").arg(m_conninfo, why),
-                      DbError::Reason::Lost);
+        throw DbError(
+            QStringLiteral("与数据库服务器 %1 的连接已断开：%2").arg(nameOf(m_conninfo), why),
+            DbError::Reason::Lost);
     if (code == "53100")
         throw DbError(QStringLiteral("数据库服务器的磁盘空间已满，无法写入：%1").arg(why),
                       DbError::Reason::DiskFull);
@@ -526,3 +520,5 @@ QStringList PgConnection::columns(const QString& table) {
         out << run.value(0).toString();
     return out;
 }
+
+QString PgConnection::textColumn() const { return QStringLiteral("TEXT COLLATE \"C\""); }

@@ -20,8 +20,10 @@ public:
     // Connects with a libpq connection string ("host=… port=… dbname=… user=…"). Throws DbError
     // (Reason::Lost) with the server and the engine's reason when it cannot.
     void open(const QString& conninfo);
-    // The server and database as the status bar names them ("数据库 shop@localhost:5432").
+    // The server and database as the status bar names them ("shop@localhost:5432").
     QString describe() const;
+    // The same of a connection string, without its password: what messages may show.
+    static QString nameOf(const QString& conninfo);
 
     bool isOpen() const override;
     void close() override;
@@ -34,6 +36,7 @@ public:
     void rollbackLevel(int level) noexcept override;
     QString idColumn() const override;
     QString moneyColumn() const override;
+    QString textColumn() const override;
     int schemaVersion() override;
     void setSchemaVersion(int version) override;
     QStringList columns(const QString& table) override;

@@ -380,7 +380,7 @@ void createTables(Database& db) {
         for (const Field& f : t.fields)
             cols << f.name + u' ' +
                         (f.kind == Kind::Money ? db.connection().moneyColumn()
-                                               : QStringLiteral("TEXT"));
+                                               : db.connection().textColumn());
         db.exec(
             QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, cols.join(QStringLiteral(", "))));
     }
@@ -437,7 +437,8 @@ const QList<Upgrade>& upgrades() {
              if (!db.connection()
                       .columns(QStringLiteral("danwei"))
                       .contains(QStringLiteral("dydk")))
-                 db.exec(QStringLiteral("ALTER TABLE danwei ADD COLUMN dydk TEXT"));
+                 db.exec(QStringLiteral("ALTER TABLE danwei ADD COLUMN dydk ") +
+                         db.connection().textColumn());
              db.exec(QStringLiteral("update danwei set dydk=? where dydk is null"),
                      {defaultReceiptPort()});
              // The held-order picker lists the few held documents among all the settled ones.

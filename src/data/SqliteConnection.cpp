@@ -7,7 +7,6 @@
 
 #include <sqlite3.h>
 
-#include <climits>
 #include <utility>
 
 namespace {
@@ -86,50 +85,23 @@ void SqliteStatement::bind(const QVariantList& values) {
                           .arg(values.size())
                           .arg(QString::fromUtf8(sql())));
     for (int i = 0; i < values.size(); ++i) {
-        const QVariant& v = values[i];
+        const BindValue b = BindValue::of(values[i]);
         const int at = i + 1;
         int rc = SQLITE_OK;
-        if (v.isNull() || !v.isValid()) {
+        switch (b.type) {
+        case BindValue::Type::Null:
             rc = sqlite3_bind_null(m_stmt, at);
-        } else if (v.metaType() == QMetaType::fromType<Money>()) {
-            rc = sqlite3_bind_int64(m_stmt, at, v.value<Money>().raw());
-        } else {
-            switch (v.metaType().id()) {
-            case QMetaType::Bool:
-            case QMetaType::Char:
-            case QMetaType::SChar:
-            case QMetaType::UChar:
-            case QMetaType::Short:
-            case QMetaType::UShort:
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::Long:
-            case QMetaType::ULong:
-            case QMetaType::LongLong:
-                rc = sqlite3_bind_int64(m_stmt, at, v.toLongLong());
-                break;
-            case QMetaType::ULongLong:
-                if (v.toULongLong() > quint64(INT64_MAX))
-                    throw DbError(QStringLiteral("数值超出范围"));
-                rc = sqlite3_bind_int64(m_stmt, at, qint64(v.toULongLong()));
-                break;
-            case QMetaType::Double:
-            case QMetaType::Float:
-                rc = sqlite3_bind_double(m_stmt, at, v.toDouble());
-                break;
-            default: {
-                const QString text = v.toString();
-                // A NUL would end the text inside the engine (a search for it would match
-                // every row); nothing a person types needs one.
-                if (text.contains(QChar(0)))
-                    throw DbError(QStringLiteral("输入的文字含有无效字符"));
-                if (text.size() > MaxTextLength)
-                    throw DbError(
-                        QStringLiteral("输入的文字太长（不可超过 %1 个字）").arg(MaxTextLength));
-                const QByteArray t = text.toUtf8();
-                rc = sqlite3_bind_text(m_stmt, at, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-            }
-            }
+            break;
+        case BindValue::Type::Integer:
+            rc = sqlite3_bind_int64(m_stmt, at, b.integer);
+            break;
+        case BindValue::Type::Real:
+            rc = sqlite3_bind_double(m_stmt, at, b.real);
+            break;
+        case BindValue::Type::Text:
+            rc = sqlite3_bind_text(m_stmt, at, b.text.constData(), int(b.text.size()),
+                                   SQLITE_TRANSIENT);
+            break;
         }
         if (rc != SQLITE_OK)
             m_connection.fail(rc);
@@ -278,3 +250,5 @@ QStringList SqliteConnection::columns(const QString& table) {
         out << run.value(0).toString();
     return out;
 }
+
+QString SqliteConnection::textColumn() const { return QStringLiteral("TEXT"); }

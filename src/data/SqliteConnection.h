@@ -41,6 +41,7 @@ public:
     void rollbackLevel(int level) noexcept override;
     QString idColumn() const override;
     QString moneyColumn() const override;
+    QString textColumn() const override;
     int schemaVersion() override;
     void setSchemaVersion(int version) override;
     QStringList columns(const QString& table) override;
