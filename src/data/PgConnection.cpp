@@ -164,19 +164,10 @@ bool PgStatement::step() {
         values.reserve(m_values.size());
         for (const auto& v : m_values)
             values.push_back(v ? v->constData() : nullptr);
-        m_result = PQexecPrepared(m_connection.handle(), m_name.constData(), int(values.size()),
-                                  values.data(), nullptr, nullptr, 0);
-        const ExecStatusType status = m_result ? PQresultStatus(m_result) : PGRES_FATAL_ERROR;
-        if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
-            PGresult* failed = std::exchange(m_result, nullptr);
-            try {
-                m_connection.fail(failed);
-            } catch (...) {
-                PQclear(failed);
-                throw;
-            }
-        }
-        if (status == PGRES_COMMAND_OK) {
+        m_result = m_connection.checked(PQexecPrepared(m_connection.handle(), m_name.constData(),
+                                                       int(values.size()), values.data(), nullptr,
+                                                       nullptr, 0));
+        if (PQresultStatus(m_result) == PGRES_COMMAND_OK) {
             const char* n = PQcmdTuples(m_result);
             m_connection.noteChanges(n && *n ? std::atoi(n) : 0);
         }
@@ -272,17 +263,19 @@ void PgConnection::fail(const pg_result* result) const {
 void PgConnection::run(const QByteArray& sql) {
     if (!m_conn)
         throw DbError(QStringLiteral("数据库未连接"), DbError::Reason::Lost);
-    PGresult* r = PQexec(m_conn, sql.constData());
-    const ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-        try {
-            fail(r);
-        } catch (...) {
-            PQclear(r);
-            throw;
-        }
+    PQclear(checked(PQexec(m_conn, sql.constData())));
+}
+
+pg_result* PgConnection::checked(pg_result* result) const {
+    const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
+        return result;
+    try {
+        fail(result);
+    } catch (...) {
+        PQclear(result);
+        throw;
     }
-    PQclear(r);
 }
 
 void PgConnection::installFunctions() {
@@ -390,13 +383,8 @@ QByteArray PgConnection::numberPlaceholders(const QByteArray& sql, int* count) {
 
 std::unique_ptr<Statement> PgConnection::take(const QString& sql) {
     QByteArray text = sql.toUtf8();
-    for (size_t i = m_kept.size(); i-- > 0;) {
-        if (m_kept[i]->sql() == text) {
-            std::unique_ptr<Statement> s = std::move(m_kept[i]);
-            m_kept.erase(m_kept.begin() + qsizetype(i));
-            return s;
-        }
-    }
+    if (std::unique_ptr<Statement> kept = m_kept.take(text))
+        return kept;
     if (!m_conn)
         throw DbError(QStringLiteral("数据库未连接"), DbError::Reason::Lost);
     if (text.trimmed().isEmpty())
@@ -405,25 +393,8 @@ std::unique_ptr<Statement> PgConnection::take(const QString& sql) {
     int parameters = 0;
     const QByteArray serverSql = numberPlaceholders(text, &parameters);
     const QByteArray name = "shop_" + QByteArray::number(++m_nextName);
-    PGresult* r = PQprepare(m_conn, name.constData(), serverSql.constData(), 0, nullptr);
-    if (!r || PQresultStatus(r) != PGRES_COMMAND_OK) {
-        try {
-            fail(r);
-        } catch (...) {
-            PQclear(r);
-            throw;
-        }
-    }
-    PQclear(r);
-    r = PQdescribePrepared(m_conn, name.constData());
-    if (!r || PQresultStatus(r) != PGRES_COMMAND_OK) {
-        try {
-            fail(r);
-        } catch (...) {
-            PQclear(r);
-            throw;
-        }
-    }
+    PQclear(checked(PQprepare(m_conn, name.constData(), serverSql.constData(), 0, nullptr)));
+    PGresult* r = checked(PQdescribePrepared(m_conn, name.constData()));
     std::vector<QByteArray> columns;
     for (int c = 0; c < PQnfields(r); ++c)
         columns.emplace_back(PQfname(r, c));
@@ -437,9 +408,7 @@ void PgConnection::giveBack(std::unique_ptr<Statement> statement) noexcept {
     s->reset();
     if (s->serial() != m_serial || !m_conn)
         return;
-    m_kept.push_back(std::move(statement));
-    if (m_kept.size() > MaxKept)
-        m_kept.erase(m_kept.begin());
+    m_kept.keep(std::move(statement));
 }
 
 void PgConnection::deallocate(const QByteArray& name) noexcept {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Connection.h"
+#include "data/StatementCache.h"
 
 #include <QByteArray>
 #include <QString>
@@ -8,6 +9,7 @@
 #include <vector>
 
 struct pg_conn;
+struct pg_result;
 
 // The PostgreSQL engine behind Connection, for a shop whose tills share one server. Statements are
 // prepared on the server once per connection and kept per text as SQLite's are; the program's "?"
@@ -58,16 +60,17 @@ public:
     // Forgets a prepared statement on the server (now, or after the failed transaction ends).
     void deallocate(const QByteArray& name) noexcept;
     // The error of a failed result (null: of the connection), as DbError.
-    [[noreturn]] void fail(const struct pg_result* result) const;
+    [[noreturn]] void fail(const pg_result* result) const;
+    // The result when it succeeded; else clears it and throws its error.
+    pg_result* checked(pg_result* result) const;
 
 private:
     void deallocatePending() noexcept;
 
     pg_conn* m_conn = nullptr;
     QString m_conninfo;
-    std::vector<std::unique_ptr<Statement>> m_kept;
+    StatementCache m_kept;
     std::vector<QByteArray> m_toDeallocate;
-    static constexpr size_t MaxKept = 32;
     quint64 m_serial = 0;
     quint64 m_nextName = 0;
     int m_changes = 0;

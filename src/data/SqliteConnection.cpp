@@ -172,13 +172,8 @@ void SqliteConnection::fail(int rc) const {
 
 std::unique_ptr<Statement> SqliteConnection::take(const QString& sql) {
     QByteArray text = sql.toUtf8();
-    for (size_t i = m_kept.size(); i-- > 0;) {
-        if (m_kept[i]->sql() == text) {
-            std::unique_ptr<Statement> s = std::move(m_kept[i]);
-            m_kept.erase(m_kept.begin() + qsizetype(i));
-            return s;
-        }
-    }
+    if (std::unique_ptr<Statement> kept = m_kept.take(text))
+        return kept;
     if (!m_handle)
         throw DbError(engineText(nullptr));
     sqlite3_stmt* stmt = nullptr;
@@ -197,9 +192,7 @@ void SqliteConnection::giveBack(std::unique_ptr<Statement> statement) noexcept {
     // A statement of a connection closed meanwhile is not kept.
     if (s->serial() != m_serial || !m_handle)
         return;
-    m_kept.push_back(std::move(statement));
-    if (m_kept.size() > MaxKept)
-        m_kept.erase(m_kept.begin());
+    m_kept.keep(std::move(statement));
 }
 
 int SqliteConnection::changes() { return m_handle ? sqlite3_changes(m_handle) : 0; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Connection.h"
+#include "data/StatementCache.h"
 
 #include <QString>
 
@@ -57,7 +58,6 @@ private:
     sqlite3* m_handle = nullptr;
     // Statements kept for reuse, most recently used last. They belong to one opening of the
     // connection (m_serial) and are finalized before it closes.
-    std::vector<std::unique_ptr<Statement>> m_kept;
-    static constexpr size_t MaxKept = 32;
+    StatementCache m_kept;
     quint64 m_serial = 0;
 };
