@@ -8,6 +8,7 @@
 #include "data/ui/Keyboard.h"
 #include "data/ui/Messages.h"
 #include "data/ui/NumberBox.h"
+#include "data/ui/PickerButton.h"
 #include "finance/ui/FinanceUi.h"
 #include "masterdata/ui/TFghs2.h"
 #include "members/ui/TFkh2.h"
@@ -45,9 +46,9 @@ LedgerEntryDialog::LedgerEntryDialog(TDM1& dm, Side side, QWidget* parent)
     m_party = new QLineEdit(this);
     m_party->setObjectName(QStringLiteral("Edit1"));
     m_party->setReadOnly(suppliers);
-    auto* partyPick = FinanceUi::pickerButton(
-        QStringLiteral("SpeedButton1"),
-        suppliers ? QStringLiteral("选择厂商") : QStringLiteral("选择会员"), this);
+    auto* partyPick =
+        pickerButton(QStringLiteral("SpeedButton1"),
+                     suppliers ? QStringLiteral("选择厂商") : QStringLiteral("选择会员"), this);
     if (!suppliers)
         m_partyName = FinanceUi::pickedBox(QStringLiteral("Edit4"), this);
     m_amount = FinanceUi::signedAmountBox(QStringLiteral("Edit2"), this);

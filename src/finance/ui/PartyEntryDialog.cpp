@@ -1,6 +1,7 @@
 #include "finance/ui/PartyEntryDialog.h"
 
 #include "data/DM1.h"
+#include "data/ui/PickerButton.h"
 #include "finance/ui/FinanceUi.h"
 
 #include <QGridLayout>
@@ -22,7 +23,7 @@ QString PartyEntryDialog::titleFor(const QString& mode) const {
 void PartyEntryDialog::makeEmployeeBoxes(const QString& employeeName, const QString& remarkName) {
     m_employee = FinanceUi::pickedBox(employeeName, this);
     m_employeePick =
-        FinanceUi::pickerButton(QStringLiteral("SpeedButton2"), QStringLiteral("选择经办人"), this);
+        pickerButton(QStringLiteral("SpeedButton2"), QStringLiteral("选择经办人"), this);
     m_remark = new QLineEdit(this);
     m_remark->setObjectName(remarkName);
 }

@@ -5,6 +5,7 @@
 #include "data/ui/Command.h"
 #include "data/ui/DialogRunner.h"
 #include "data/ui/NumberBox.h"
+#include "data/ui/PickerButton.h"
 #include "finance/ui/BillPicker.h"
 #include "finance/ui/FinanceUi.h"
 
@@ -32,8 +33,8 @@ SettlementDialog::SettlementDialog(TDM1& dm, Side side, QWidget* parent)
     m_party = FinanceUi::pickedBox(QStringLiteral("Edit1"), this);
     if (!suppliers)
         m_partyName = FinanceUi::pickedBox(QStringLiteral("Edit7"), this);
-    auto* billPick = FinanceUi::pickerButton(QStringLiteral("SpeedButton1"),
-                                             QStringLiteral("选择欠款帐单"), this);
+    auto* billPick =
+        pickerButton(QStringLiteral("SpeedButton1"), QStringLiteral("选择欠款帐单"), this);
     m_bill = FinanceUi::pickedBox(QStringLiteral("Edit2"), this);
     EntryForm::fitDocumentNumber(m_bill);
     m_owed = FinanceUi::pickedBox(QStringLiteral("Edit3"), this);
