@@ -410,6 +410,10 @@ void TestMembers::levelsAreUniqueAndWalkInLevelStays() {
     // The walk-in level stays; another level goes after the question, its members keep it.
     messages.clear();
     dj.setCurrentRow(dj.find(QStringLiteral("dj"), WalkIn));
+    // The level list has no popup menu: deleting is the button's alone.
+    QCOMPARE(levels.grid()->contextMenuPolicy(), Qt::DefaultContextMenu);
+    QVERIFY(!levels.runPopup(QStringLiteral("删除")));
+    QVERIFY(messages.boxes.isEmpty());
     levels.remove();
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("不可删除“无卡顾客”！")});
     QCOMPARE(messages.boxes[0].caption, QStringLiteral("警告"));

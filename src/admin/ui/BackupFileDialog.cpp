@@ -3,6 +3,7 @@
 #include "admin/ui/ActionButtons.h"
 #include "data/ui/Keyboard.h"
 #include "data/ui/Messages.h"
+#include "data/ui/PickerButton.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -20,10 +21,7 @@ BackupFileDialog::BackupFileDialog(TDM1& dm, const Texts& texts, QWidget* parent
     m_file = new QLineEdit(this);
     m_file->setObjectName(QStringLiteral("Edit1"));
     m_file->setMinimumWidth(360);
-    m_browse = new QToolButton(this);
-    m_browse->setObjectName(QStringLiteral("SpeedButton1"));
-    m_browse->setText(QStringLiteral("…"));
-    m_browse->setFocusPolicy(Qt::NoFocus);
+    m_browse = pickerButton(QStringLiteral("SpeedButton1"), {}, this);
 
     auto* label = new QLabel(texts.label, this);
     label->setBuddy(m_file);

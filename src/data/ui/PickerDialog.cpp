@@ -9,6 +9,7 @@
 #include "data/ui/LookupSwitch.h"
 #include "data/ui/Messages.h"
 #include "data/ui/NewRecordDialogs.h"
+#include "data/ui/PickerDefinition.h"
 #include "data/ui/PickerPanel.h"
 
 #include <QHBoxLayout>
@@ -57,6 +58,16 @@ PickerDialog::PickerDialog(TDM1& dm, const Setup& setup, PickerPanel* panel, con
     Keyboard* keys = Keyboard::install(this, nullptr, m_close);
     keys->setEnterButton(m_panel->box2(), m_choose);
     m_panel->box1()->setFocus();
+}
+
+PickerDialog::PickerDialog(TDM1& dm, const PickerDefinition& definition, const QString& xzbj,
+                           QWidget* caller)
+    : PickerDialog(dm, definition.dialog,
+                   new PickerPanel(dm.*definition.dataset, definition.search), xzbj, caller) {
+    if (!definition.columns.isEmpty())
+        m_panel->grid()->setColumns(definition.columns);
+    if (definition.rowStyle)
+        m_panel->grid()->setRowStyle(definition.rowStyle);
 }
 
 Dataset& PickerDialog::dataset() const { return *m_panel->dataset(); }

@@ -6,6 +6,7 @@
 
 class Dataset;
 class PickerPanel;
+struct PickerDefinition;
 class QLineEdit;
 class QPushButton;
 class TDM1;
@@ -40,6 +41,9 @@ public:
 
     // Takes the panel over. `caller` is the parent and receives the choice.
     PickerDialog(TDM1& dm, const Setup& setup, PickerPanel* panel, const QString& xzbj,
+                 QWidget* caller);
+    // The search panel, columns and colours as the definition says.
+    PickerDialog(TDM1& dm, const PickerDefinition& definition, const QString& xzbj,
                  QWidget* caller);
 
     TDM1& dm() const { return m_dm; }

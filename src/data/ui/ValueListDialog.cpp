@@ -47,7 +47,8 @@ ValueListDialog::ValueListDialog(const Setup& setup, const QString& xzbj, QWidge
     m_grid->setDataset(setup.dataset);
     m_grid->setColumns(setup.columns);
     m_grid->horizontalHeader()->setStretchLastSection(true);
-    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    if (setup.offersPopup)
+        m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
@@ -83,13 +84,27 @@ bool ValueListDialog::hasRows() const {
     return m_setup.dataset->isOpen() && !m_setup.dataset->isEmpty();
 }
 
-bool ValueListDialog::choose() {
-    if (!hasRows()) {
-        Messages::warning(this, m_setup.noRowsToChoose);
-        return false;
+bool ValueListDialog::refused(const std::function<Outcome(const Dataset&)>& check,
+                              const QString& noRowsText) {
+    if (check) {
+        const Outcome refusal = check(*m_setup.dataset);
+        if (refusal)
+            showRefusal(this, *refusal);
+        return bool(refusal);
     }
+    if (hasRows())
+        return false;
+    Messages::warning(this, noRowsText);
+    return true;
+}
+
+bool ValueListDialog::choose() {
+    if (refused(m_setup.checkChoose, m_setup.noRowsToChoose))
+        return false;
     if (const PickerRoute* r = findRoute(m_setup.routes, callerCode()))
         fillBoxes(m_caller, *r, *m_setup.dataset);
+    if (m_setup.chosen)
+        m_setup.chosen(*m_setup.dataset);
     accept();
     return true;
 }
@@ -111,16 +126,16 @@ void ValueListDialog::modify() {
 }
 
 void ValueListDialog::remove() {
-    if (!hasRows()) {
-        Messages::warning(this, m_setup.noRowsToDelete);
+    if (refused(m_setup.checkDelete, m_setup.noRowsToDelete))
         return;
-    }
     if (!Messages::okCancel(this, m_setup.deleteQuestion))
         return;
     runCommand(this, [&] { m_setup.dataset->remove(); });
 }
 
 bool ValueListDialog::runPopup(const QString& caption) {
+    if (!m_setup.offersPopup)
+        return false;
     if (caption == ModifyItem && m_setup.offersModify)
         modify();
     else if (caption == DeleteItem)

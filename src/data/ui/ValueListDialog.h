@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Refusal.h"
 #include "data/ui/DatasetView.h"
 #include "data/ui/PickerRoute.h"
 
@@ -22,6 +23,8 @@ class QPushButton;
 //   (修改 first warns when there are no rows).
 // - 删除: warns when there are no rows, asks, and deletes the current row.
 // - Esc presses 关闭.
+// A list with rules of its own (会员等级设置) gives checks in place of the plain no-rows warnings
+// and takes the chosen row through a callback instead of a route.
 class ValueListDialog : public QDialog {
     Q_OBJECT
 public:
@@ -37,6 +40,12 @@ public:
         QString noRowsToDelete;
         QString deleteQuestion;   // "确定要删除此单位么？"
         bool offersModify = true; // the popup's 修改 (the stock types have none)
+        bool offersPopup = true;  // the grid's popup menu at all
+        // Asked in place of the no-rows warnings of 选择 and 删除 when given.
+        std::function<Outcome(const Dataset&)> checkChoose;
+        std::function<Outcome(const Dataset&)> checkDelete;
+        // Takes the chosen row after the route's boxes are filled, before the list closes.
+        std::function<void(const Dataset&)> chosen;
         PickerRoutes routes;
         // Opens the entry dialog with the mode text "新增" or "修改".
         std::function<void(ValueListDialog&, const QString& mode)> entry;
@@ -71,6 +80,8 @@ protected:
 
 private:
     bool hasRows() const;
+    // True when `check` (or, without one, the empty list) refuses; the refusal has been shown.
+    bool refused(const std::function<Outcome(const Dataset&)>& check, const QString& noRowsText);
     void showPopup(const QPoint& pos);
 
     Setup m_setup;

@@ -55,15 +55,6 @@ QDateEdit* dateBox(QWidget* parent, const QString& objectName) {
     return d;
 }
 
-QToolButton* pickerButton(const QString& objectName, const QString& hint, QWidget* parent) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(objectName);
-    b->setText(QStringLiteral("…"));
-    b->setToolTip(hint);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
 void addRow(QGridLayout* grid, const QString& label, QWidget* box, QWidget* extra) {
     const int row = grid->rowCount();
     grid->addWidget(new QLabel(label, box->parentWidget()), row, 0, Qt::AlignRight);

@@ -7,7 +7,6 @@
 class NumberBox;
 class QDateEdit;
 class QGridLayout;
-class QToolButton;
 class QLineEdit;
 class QWidget;
 class TDM1;
@@ -17,8 +16,6 @@ namespace FinanceUi {
 
 // The date box DateTimePicker1 with its drop-down calendar.
 QDateEdit* dateBox(QWidget* parent, const QString& objectName = QStringLiteral("DateTimePicker1"));
-// The small button beside a box that opens its picker; it takes no focus.
-QToolButton* pickerButton(const QString& objectName, const QString& hint, QWidget* parent);
 // Appends "label  box  [extra]" as the next row of the grid.
 void addRow(QGridLayout* grid, const QString& label, QWidget* box, QWidget* extra = nullptr);
 // A read-only line edit, filled by a picker.

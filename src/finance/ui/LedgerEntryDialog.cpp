@@ -8,6 +8,7 @@
 #include "data/ui/Keyboard.h"
 #include "data/ui/Messages.h"
 #include "data/ui/NumberBox.h"
+#include "data/ui/PickerButton.h"
 #include "finance/ui/FinanceUi.h"
 #include "masterdata/ui/TFghs2.h"
 #include "members/ui/TFkh2.h"
@@ -23,11 +24,14 @@
 using Finance::Side;
 
 LedgerEntryDialog::LedgerEntryDialog(TDM1& dm, Side side, QWidget* parent)
-    : EntryDialog(side == Side::Suppliers ? QStringLiteral("TFtjyffx1")
-                                          : QStringLiteral("TFtjysfx1"),
-                  {}, parent),
-      m_dm(dm), m_side(side) {
-    const bool suppliers = side == Side::Suppliers;
+    : PartyEntryDialog(
+          dm, side,
+          {.form = {QStringLiteral("TFtjyffx1"), QStringLiteral("TFtjysfx1")},
+           .addTitle = {QStringLiteral("新增本店欠款"), QStringLiteral("新增顾客欠款")},
+           .modifyTitle = {QStringLiteral("修改应付款"), QStringLiteral("修改应收款")},
+           .employeeCode = {QStringLiteral("tjyffx"), QStringLiteral("tjysfx")}},
+          parent) {
+    const bool suppliers = this->suppliers();
 
     auto* notes = new QLabel(this);
     notes->setObjectName(QStringLiteral("Label1"));
@@ -42,17 +46,14 @@ LedgerEntryDialog::LedgerEntryDialog(TDM1& dm, Side side, QWidget* parent)
     m_party = new QLineEdit(this);
     m_party->setObjectName(QStringLiteral("Edit1"));
     m_party->setReadOnly(suppliers);
-    auto* partyPick = FinanceUi::pickerButton(
-        QStringLiteral("SpeedButton1"),
-        suppliers ? QStringLiteral("选择厂商") : QStringLiteral("选择会员"), this);
+    auto* partyPick =
+        pickerButton(QStringLiteral("SpeedButton1"),
+                     suppliers ? QStringLiteral("选择厂商") : QStringLiteral("选择会员"), this);
     if (!suppliers)
         m_partyName = FinanceUi::pickedBox(QStringLiteral("Edit4"), this);
     m_amount = FinanceUi::signedAmountBox(QStringLiteral("Edit2"), this);
-    m_employee = FinanceUi::pickedBox(QStringLiteral("Edit3"), this);
-    auto* employeePick =
-        FinanceUi::pickerButton(QStringLiteral("SpeedButton2"), QStringLiteral("选择经办人"), this);
-    m_remark = new QLineEdit(this);
-    m_remark->setObjectName(suppliers ? QStringLiteral("Edit4") : QStringLiteral("Edit5"));
+    makeEmployeeBoxes(QStringLiteral("Edit3"),
+                      suppliers ? QStringLiteral("Edit4") : QStringLiteral("Edit5"));
     m_number = new QLabel(this);
     m_number->setObjectName(QStringLiteral("dh"));
     m_number->hide();
@@ -69,25 +70,19 @@ LedgerEntryDialog::LedgerEntryDialog(TDM1& dm, Side side, QWidget* parent)
         FinanceUi::addRow(grid, QStringLiteral("应收金额"), m_amount);
         boxes << m_partyName;
     }
-    FinanceUi::addRow(grid, QStringLiteral("经办人"), m_employee, employeePick);
-    FinanceUi::addRow(grid, QStringLiteral("备注说明"), m_remark);
+    addEmployeeRows(grid);
     boxes << m_amount << m_employee << m_remark;
     auto* fields = new QVBoxLayout;
     fields->addWidget(notes);
     fields->addLayout(grid);
-    setFields(fields, boxes);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    finishFields(fields, boxes);
 
     EntryForm& form = entryForm();
-    form.setFirstBox(m_party);
-    form.setFieldBox(suppliers ? QStringLiteral("ghs") : QStringLiteral("hybm"), m_party);
     if (m_partyName)
         form.setFieldBox(QStringLiteral("hymc"), m_partyName);
     form.setFieldBox(QStringLiteral("qk"), m_amount);
-    form.setFieldBox(QStringLiteral("jsr"), m_employee);
 
     connect(partyPick, &QToolButton::clicked, this, &LedgerEntryDialog::openPartyPicker);
-    connect(employeePick, &QToolButton::clicked, this, &LedgerEntryDialog::openEmployeePicker);
     if (!suppliers)
         connect(m_party, &QLineEdit::textChanged, this, &LedgerEntryDialog::lookUpMember);
 
@@ -107,23 +102,11 @@ LedgerEntryDialog::LedgerEntryDialog(TDM1& dm, Side side, QWidget* parent)
     if (m_partyName)
         FinanceUi::onEnter(m_partyName, partyEnter);
     FinanceUi::onDoubleClick(m_party, [this] { openPartyPicker(); });
-    FinanceUi::pickOrMoveOn(m_employee, [this] { openEmployeePicker(); });
 
     setMode(addMode());
 }
 
-Dataset& LedgerEntryDialog::ledger() const {
-    return m_side == Side::Suppliers ? *m_dm.AQyffx1 : *m_dm.AQysfx1;
-}
-
 QString LedgerEntryDialog::number() const { return m_number->text(); }
-
-QString LedgerEntryDialog::titleFor(const QString& mode) const {
-    const bool suppliers = m_side == Side::Suppliers;
-    if (mode == addMode())
-        return suppliers ? QStringLiteral("新增本店欠款") : QStringLiteral("新增顾客欠款");
-    return suppliers ? QStringLiteral("修改应付款") : QStringLiteral("修改应收款");
-}
 
 void LedgerEntryDialog::setAddMode(const QString& number) {
     setMode(addMode());
@@ -144,14 +127,9 @@ void LedgerEntryDialog::clearForNew() {
 void LedgerEntryDialog::fillFromCurrent() {
     const Finance::LedgerEntry e = Finance::ledgerEntryFromCurrentRow(ledger(), m_side);
     m_number->setText(e.dh);
-    m_date->setDate(e.rq.isValid() ? e.rq : Clock::today());
-    m_party->setText(e.party);
     // The stored name stands even when the card no longer matches a member.
-    if (m_partyName)
-        m_partyName->setText(e.partyName);
-    m_amount->setText(e.amount);
-    m_employee->setText(e.jsr);
-    m_remark->setText(e.bz);
+    showParty(e);
+    showRest(e);
     // A receivable being changed starts at its amount.
     entryForm().setFirstBox(m_side == Side::Members ? static_cast<QWidget*>(m_amount) : m_party);
 }
@@ -179,22 +157,10 @@ void LedgerEntryDialog::openPartyPicker() {
     }
 }
 
-void LedgerEntryDialog::openEmployeePicker() {
-    FinanceUi::pickEmployee(
-        m_dm, m_side == Side::Suppliers ? QStringLiteral("tjyffx") : QStringLiteral("tjysfx"),
-        this);
-}
-
 Outcome LedgerEntryDialog::submit() {
-    m_amount->setText(FinanceUi::roundedAmountText(m_amount->text()));
     Finance::LedgerEntry e;
+    readBoxes(e);
     e.dh = m_number->text();
-    e.rq = m_date->date();
-    e.party = m_party->text();
-    e.partyName = m_partyName ? m_partyName->text() : QString();
-    e.amount = m_amount->text();
-    e.jsr = m_employee->text();
-    e.bz = m_remark->text();
     if (!adding())
         return Finance::modifyLedgerRow(ledger(), m_side, e);
     Outcome r = Finance::addLedgerRow(ledger(), m_side, e);

@@ -1,13 +1,8 @@
 #pragma once
 
-#include "data/ui/EntryDialog.h"
-#include "finance/Ledger.h"
+#include "finance/ui/PartyEntryDialog.h"
 
-class NumberBox;
-class QDateEdit;
 class QLabel;
-class QLineEdit;
-class TDM1;
 
 // The ledger entry dialog on the shared ledger dataset: 新增本店欠款 / 修改应付款 (TFtjyffx1)
 // and 新增顾客欠款 / 修改应收款 (TFtjysfx1).
@@ -21,7 +16,7 @@ class TDM1;
 // double-click opens it too); Enter in the remark saves; Esc closes. After a new row the date
 // and the employee stay and the next number of the day is taken; when the day is full the
 // dialog says so and closes.
-class LedgerEntryDialog : public EntryDialog {
+class LedgerEntryDialog : public PartyEntryDialog {
     Q_OBJECT
 public:
     LedgerEntryDialog(TDM1& dm, Finance::Side side, QWidget* parent = nullptr);
@@ -31,10 +26,8 @@ public:
     QString number() const;
 
     void openPartyPicker();
-    void openEmployeePicker();
 
 protected:
-    QString titleFor(const QString& mode) const override;
     void clearForNew() override;
     void fillFromCurrent() override;
     Outcome submit() override;
@@ -42,17 +35,8 @@ protected:
     void resetAfterSave() override;
 
 private:
-    Dataset& ledger() const;
     void lookUpMember();
 
-    TDM1& m_dm;
-    Finance::Side m_side;
-    QDateEdit* m_date;
-    QLineEdit* m_party;
-    QLineEdit* m_partyName = nullptr;
-    NumberBox* m_amount;
-    QLineEdit* m_employee;
-    QLineEdit* m_remark;
     QLabel* m_number;
     std::optional<QString> m_next;
 };

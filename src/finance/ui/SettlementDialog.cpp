@@ -5,6 +5,7 @@
 #include "data/ui/Command.h"
 #include "data/ui/DialogRunner.h"
 #include "data/ui/NumberBox.h"
+#include "data/ui/PickerButton.h"
 #include "finance/ui/BillPicker.h"
 #include "finance/ui/FinanceUi.h"
 
@@ -19,27 +20,26 @@
 using Finance::Side;
 
 SettlementDialog::SettlementDialog(TDM1& dm, Side side, QWidget* parent)
-    : EntryDialog(side == Side::Suppliers ? QStringLiteral("TFtjfkfx1")
-                                          : QStringLiteral("TFtjskfx1"),
-                  {}, parent),
-      m_dm(dm), m_side(side) {
-    const bool suppliers = side == Side::Suppliers;
+    : PartyEntryDialog(
+          dm, side,
+          {.form = {QStringLiteral("TFtjfkfx1"), QStringLiteral("TFtjskfx1")},
+           .addTitle = {QStringLiteral("新增本店还款"), QStringLiteral("新增顾客还款")},
+           .modifyTitle = {QStringLiteral("修改付款"), QStringLiteral("修改收款")},
+           .employeeCode = {QStringLiteral("tjfkfx"), QStringLiteral("tjskfx")}},
+          parent) {
+    const bool suppliers = this->suppliers();
 
     m_date = FinanceUi::dateBox(this);
     m_party = FinanceUi::pickedBox(QStringLiteral("Edit1"), this);
     if (!suppliers)
         m_partyName = FinanceUi::pickedBox(QStringLiteral("Edit7"), this);
-    auto* billPick = FinanceUi::pickerButton(QStringLiteral("SpeedButton1"),
-                                             QStringLiteral("选择欠款帐单"), this);
+    auto* billPick =
+        pickerButton(QStringLiteral("SpeedButton1"), QStringLiteral("选择欠款帐单"), this);
     m_bill = FinanceUi::pickedBox(QStringLiteral("Edit2"), this);
     EntryForm::fitDocumentNumber(m_bill);
     m_owed = FinanceUi::pickedBox(QStringLiteral("Edit3"), this);
     m_amount = FinanceUi::signedAmountBox(QStringLiteral("Edit4"), this);
-    m_employee = FinanceUi::pickedBox(QStringLiteral("Edit5"), this);
-    auto* employeePick =
-        FinanceUi::pickerButton(QStringLiteral("SpeedButton2"), QStringLiteral("选择经办人"), this);
-    m_remark = new QLineEdit(this);
-    m_remark->setObjectName(QStringLiteral("Edit6"));
+    makeEmployeeBoxes(QStringLiteral("Edit5"), QStringLiteral("Edit6"));
 
     auto* grid = new QGridLayout;
     FinanceUi::addRow(grid, QStringLiteral("日期"), m_date);
@@ -62,21 +62,15 @@ SettlementDialog::SettlementDialog(TDM1& dm, Side side, QWidget* parent)
         grid, suppliers ? QStringLiteral("本次付款") : QStringLiteral("本次收款"), m_amount,
         new QLabel(suppliers ? QStringLiteral("付款＜0：退款") : QStringLiteral("收款＜0：退款"),
                    this));
-    FinanceUi::addRow(grid, QStringLiteral("经办人"), m_employee, employeePick);
-    FinanceUi::addRow(grid, QStringLiteral("备注说明"), m_remark);
+    addEmployeeRows(grid);
     boxes << m_bill << m_owed << m_amount << m_employee << m_remark;
-    setFields(grid, boxes);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    finishFields(grid, boxes);
 
     EntryForm& form = entryForm();
-    form.setFirstBox(m_party);
-    form.setFieldBox(suppliers ? QStringLiteral("ghs") : QStringLiteral("hybm"), m_party);
     form.setFieldBox(QStringLiteral("qk"), m_owed);
     form.setFieldBox(QStringLiteral("je"), m_amount);
-    form.setFieldBox(QStringLiteral("jsr"), m_employee);
 
     connect(billPick, &QToolButton::clicked, this, &SettlementDialog::openBillPicker);
-    connect(employeePick, &QToolButton::clicked, this, &SettlementDialog::openEmployeePicker);
     connect(m_bill, &QLineEdit::textChanged, this, &SettlementDialog::lookUpBill);
 
     // With a bill chosen Enter goes on to the amount; without one it opens the bill picker.
@@ -101,24 +95,12 @@ SettlementDialog::SettlementDialog(TDM1& dm, Side side, QWidget* parent)
     } else {
         FinanceUi::onEnter(m_bill, toAmountOrPicker);
     }
-    FinanceUi::pickOrMoveOn(m_employee, [this] { openEmployeePicker(); });
 
     setMode(addMode());
 }
 
-Dataset& SettlementDialog::ledger() const {
-    return m_side == Side::Suppliers ? *m_dm.AQyffx1 : *m_dm.AQysfx1;
-}
-
 Dataset& SettlementDialog::settlements() const {
-    return m_side == Side::Suppliers ? *m_dm.AQfkfx1 : *m_dm.AQskfx1;
-}
-
-QString SettlementDialog::titleFor(const QString& mode) const {
-    const bool suppliers = m_side == Side::Suppliers;
-    if (mode == addMode())
-        return suppliers ? QStringLiteral("新增本店还款") : QStringLiteral("新增顾客还款");
-    return suppliers ? QStringLiteral("修改付款") : QStringLiteral("修改收款");
+    return suppliers() ? *m_dm.AQfkfx1 : *m_dm.AQskfx1;
 }
 
 void SettlementDialog::clearForNew() {
@@ -140,15 +122,10 @@ void SettlementDialog::resetAfterSave() {
 
 void SettlementDialog::fillFromCurrent() {
     const Finance::SettlementEntry e = Finance::settlementFromCurrentRow(settlements(), m_side);
-    m_date->setDate(e.rq.isValid() ? e.rq : Clock::today());
-    m_party->setText(e.party);
-    if (m_partyName)
-        m_partyName->setText(e.partyName);
+    showParty(e);
     m_bill->setText(e.dh);
     lookUpBill(); // also when the box already held the number
-    m_amount->setText(e.amount);
-    m_employee->setText(e.jsr);
-    m_remark->setText(e.bz);
+    showRest(e);
 }
 
 void SettlementDialog::lookUpBill() {
@@ -170,22 +147,10 @@ void SettlementDialog::openBillPicker() {
     DialogRunner::exec(picker);
 }
 
-void SettlementDialog::openEmployeePicker() {
-    FinanceUi::pickEmployee(
-        m_dm, m_side == Side::Suppliers ? QStringLiteral("tjfkfx") : QStringLiteral("tjskfx"),
-        this);
-}
-
 Outcome SettlementDialog::submit() {
-    m_amount->setText(FinanceUi::roundedAmountText(m_amount->text()));
     Finance::SettlementEntry e;
-    e.rq = m_date->date();
+    readBoxes(e);
     e.dh = m_bill->text();
-    e.party = m_party->text();
-    e.partyName = m_partyName ? m_partyName->text() : QString();
-    e.amount = m_amount->text();
-    e.jsr = m_employee->text();
-    e.bz = m_remark->text();
     return Finance::saveSettlement(settlements(), ledger(), m_side,
                                    adding() ? Finance::EntryMode::Add : Finance::EntryMode::Modify,
                                    e);

@@ -1,12 +1,7 @@
 #pragma once
 
-#include "data/ui/EntryDialog.h"
 #include "finance/Settlements.h"
-
-class NumberBox;
-class QDateEdit;
-class QLineEdit;
-class TDM1;
+#include "finance/ui/PartyEntryDialog.h"
 
 // The payment dialog 新增本店还款 / 修改付款 (TFtjfkfx1) and the receipt dialog 新增顾客还款 /
 // 修改收款 (TFtjskfx1), on the shared settlement and ledger datasets.
@@ -16,36 +11,25 @@ class TDM1;
 // looked up whenever the number changes; Edit4 本次付款/本次收款; Edit5 经办人 (SpeedButton2);
 // Edit6 备注说明; hidden ST1. BitBtn1 保存, BitBtn2 关闭. After a new one the date and the
 // employee stay.
-class SettlementDialog : public EntryDialog {
+class SettlementDialog : public PartyEntryDialog {
     Q_OBJECT
 public:
     SettlementDialog(TDM1& dm, Finance::Side side, QWidget* parent = nullptr);
 
     void openBillPicker();
-    void openEmployeePicker();
 
 protected:
-    QString titleFor(const QString& mode) const override;
     void clearForNew() override;
     void fillFromCurrent() override;
     Outcome submit() override;
     void resetAfterSave() override;
 
 private:
-    Dataset& ledger() const;
     Dataset& settlements() const;
     void lookUpBill();
 
-    TDM1& m_dm;
-    Finance::Side m_side;
-    QDateEdit* m_date;
-    QLineEdit* m_party;
-    QLineEdit* m_partyName = nullptr;
     QLineEdit* m_bill;
     QLineEdit* m_owed;
-    NumberBox* m_amount;
-    QLineEdit* m_employee;
-    QLineEdit* m_remark;
 };
 
 class TFtjfkfx1 : public SettlementDialog {

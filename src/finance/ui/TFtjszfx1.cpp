@@ -4,6 +4,7 @@
 #include "data/DM1.h"
 #include "data/ui/DialogRunner.h"
 #include "data/ui/NumberBox.h"
+#include "data/ui/PickerButton.h"
 #include "finance/OtherIncome.h"
 #include "finance/ui/FinanceUi.h"
 #include "finance/ui/TFszxm1.h"
@@ -20,15 +21,15 @@ TFtjszfx1::TFtjszfx1(TDM1& dm, QWidget* parent)
     m_date = FinanceUi::dateBox(this);
     m_employee = FinanceUi::pickedBox(QStringLiteral("Edit1"), this);
     auto* employeePick =
-        FinanceUi::pickerButton(QStringLiteral("SpeedButton1"), QStringLiteral("选择员工"), this);
+        pickerButton(QStringLiteral("SpeedButton1"), QStringLiteral("选择员工"), this);
     m_category = new QComboBox(this);
     m_category->setObjectName(QStringLiteral("ComboBox1"));
     m_category->setEditable(true);
     m_category->addItems({Finance::income(), Finance::expense()});
     m_item = new QLineEdit(this);
     m_item->setObjectName(QStringLiteral("Edit2"));
-    auto* itemPick = FinanceUi::pickerButton(QStringLiteral("SpeedButton2"),
-                                             QStringLiteral("选择收支项目"), this);
+    auto* itemPick =
+        pickerButton(QStringLiteral("SpeedButton2"), QStringLiteral("选择收支项目"), this);
     m_amount = new NumberBox(this);
     m_amount->setObjectName(QStringLiteral("Edit3"));
     m_amount->setEmptyText(QStringLiteral("0.00"));

@@ -6,6 +6,7 @@
 struct SupplierChoice {
     QString mc;
     static SupplierChoice from(const Dataset& row, const PickerRoute& route);
+    static const PickerDefinition& definition();
 };
 
 // 选择厂商资料: the modal supplier picker. Caller codes: "tjcg" (TFtjcg1) and "tjyffx"
@@ -13,8 +14,5 @@ struct SupplierChoice {
 class TFghs2 : public ChoicePicker<SupplierChoice> {
     Q_OBJECT
 public:
-    // Without `deliver` the choice goes into the caller's box named by the caller code.
-    TFghs2(TDM1& dm, const QString& xzbj, QWidget* caller, Deliver deliver = {});
-
-    static const PickerRoutes& callerRoutes();
+    using ChoicePicker::ChoicePicker;
 };

@@ -6,6 +6,7 @@
 #include "data/ui/DialogRunner.h"
 #include "data/ui/NumberBox.h"
 #include "data/ui/PickerBox.h"
+#include "data/ui/PickerButton.h"
 #include "masterdata/Products.h"
 #include "masterdata/ui/TFdw1.h"
 #include "masterdata/ui/TFlb1.h"
@@ -25,15 +26,6 @@ const NumberField numberFields[] = {
     {"jj", "采购单价"},   {"xj", "销售单价"},   {"slt", "数量提成"},  {"jet", "金额提成"},
     {"kcsl", "库存数量"}, {"kcjg", "库存单价"}, {"jfjs", "积分基数"},
 };
-
-QToolButton* pickerButton(const QString& name, const QString& hint, QWidget* parent) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(QStringLiteral("…"));
-    b->setToolTip(hint);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
 
 } // namespace
 

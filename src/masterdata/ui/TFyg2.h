@@ -6,6 +6,7 @@
 struct EmployeeChoice {
     QString xm;
     static EmployeeChoice from(const Dataset& row, const PickerRoute& route);
+    static const PickerDefinition& definition();
 };
 
 // 选择员工资料: the modal employee picker. Every caller takes xm, each into its own box:
@@ -14,8 +15,5 @@ struct EmployeeChoice {
 class TFyg2 : public ChoicePicker<EmployeeChoice> {
     Q_OBJECT
 public:
-    // Without `deliver` the choice goes into the caller's box named by the caller code.
-    TFyg2(TDM1& dm, const QString& xzbj, QWidget* caller, Deliver deliver = {});
-
-    static const PickerRoutes& callerRoutes();
+    using ChoicePicker::ChoicePicker;
 };

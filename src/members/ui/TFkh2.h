@@ -7,6 +7,7 @@
 struct MemberChoice {
     QString bm;
     static MemberChoice from(const Dataset& row, const PickerRoute& route);
+    static const PickerDefinition& definition();
 };
 
 // 选择会员资料: the modal member picker; blocked cards ("不可用") are drawn in red. Caller codes:
@@ -14,8 +15,5 @@ struct MemberChoice {
 class TFkh2 : public ChoicePicker<MemberChoice> {
     Q_OBJECT
 public:
-    // Without `deliver` the choice goes into the caller's box named by the caller code.
-    TFkh2(TDM1& dm, const QString& xzbj, QWidget* caller, Deliver deliver = {});
-
-    static const PickerRoutes& callerRoutes();
+    using ChoicePicker::ChoicePicker;
 };

@@ -8,6 +8,7 @@
 #include "data/ui/LookupSwitch.h"
 #include "data/ui/NumberBox.h"
 #include "data/ui/PickerBox.h"
+#include "data/ui/PickerButton.h"
 #include "masterdata/ui/TFyg2.h"
 #include "members/Redemptions.h"
 #include "members/ui/TFkh2.h"
@@ -44,15 +45,6 @@ QLineEdit* shownBox(const QString& name, const QString& hint, QWidget* parent) {
     return e;
 }
 
-QToolButton* pickButton(const QString& name, const QString& hint, QWidget* parent) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(QStringLiteral("…"));
-    b->setToolTip(hint);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
 bool isEnter(QEvent* event) {
     if (event->type() != QEvent::KeyPress)
         return false;
@@ -71,17 +63,17 @@ TFtjdui1::TFtjdui1(TDM1& dm, QWidget* parent)
     m_date->setCalendarPopup(true);
     m_points = shownBox(QStringLiteral("Edit11"), QStringLiteral("会员积分"), this);
     m_card = textBox(QStringLiteral("Edit1"), this);
-    auto* pickCard = pickButton(QStringLiteral("SpeedButton1"), QStringLiteral("选择会员"), this);
+    auto* pickCard = pickerButton(QStringLiteral("SpeedButton1"), QStringLiteral("选择会员"), this);
     m_name = shownBox(QStringLiteral("Edit2"), QStringLiteral("会员姓名"), this);
     m_handler = new PickerBox(this);
     m_handler->setObjectName(QStringLiteral("Edit3"));
     auto* pickHandler =
-        pickButton(QStringLiteral("SpeedButton2"), QStringLiteral("选择经办人"), this);
+        pickerButton(QStringLiteral("SpeedButton2"), QStringLiteral("选择经办人"), this);
     m_handler->setButton(pickHandler);
     m_handler->setToolTip(QStringLiteral("选择经办人"));
     m_code = textBox(QStringLiteral("Edit4"), this);
     auto* pickGiftButton =
-        pickButton(QStringLiteral("SpeedButton3"), QStringLiteral("选择增品"), this);
+        pickerButton(QStringLiteral("SpeedButton3"), QStringLiteral("选择增品"), this);
     m_gift = shownBox(QStringLiteral("Edit5"), QStringLiteral("赠品名称"), this);
     m_unit = shownBox(QStringLiteral("Edit6"), QStringLiteral("计量单位"), this);
     m_base = shownBox(QStringLiteral("Edit7"), QStringLiteral("扣分基数"), this);

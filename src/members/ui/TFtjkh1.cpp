@@ -4,6 +4,7 @@
 #include "data/ui/DialogRunner.h"
 #include "data/ui/NumberBox.h"
 #include "data/ui/PickerBox.h"
+#include "data/ui/PickerButton.h"
 #include "members/Members.h"
 #include "members/ui/TFdj1.h"
 
@@ -52,11 +53,7 @@ TFtjkh1::TFtjkh1(TDM1& dm, QWidget* parent)
     m_dj->setObjectName(QStringLiteral("dj"));
     m_dj->setPlaceholderText(QStringLiteral("选择等级"));
     m_dj->setToolTip(QStringLiteral("选择等级"));
-    m_pickLevel = new QToolButton(this);
-    m_pickLevel->setObjectName(QStringLiteral("SpeedButton1"));
-    m_pickLevel->setText(QStringLiteral("…"));
-    m_pickLevel->setToolTip(QStringLiteral("选择等级"));
-    m_pickLevel->setFocusPolicy(Qt::NoFocus);
+    m_pickLevel = pickerButton(QStringLiteral("SpeedButton1"), QStringLiteral("选择等级"), this);
     m_dj->setButton(m_pickLevel);
     // The discount is a copy of the chosen level's; nobody types it, and Enter passes it by.
     m_zk = textBox(QStringLiteral("zk"), this);

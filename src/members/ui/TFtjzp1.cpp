@@ -5,6 +5,7 @@
 #include "data/ui/DialogRunner.h"
 #include "data/ui/NumberBox.h"
 #include "data/ui/PickerBox.h"
+#include "data/ui/PickerButton.h"
 #include "masterdata/ui/TFdw1.h"
 #include "members/Gifts.h"
 
@@ -24,11 +25,7 @@ TFtjzp1::TFtjzp1(TDM1& dm, QWidget* parent)
     m_unit->setObjectName(QStringLiteral("Edit3"));
     m_unit->setPlaceholderText(QStringLiteral("选择计量单位"));
     m_unit->setToolTip(QStringLiteral("选择计量单位"));
-    m_pickUnit = new QToolButton(this);
-    m_pickUnit->setObjectName(QStringLiteral("SpeedButton1"));
-    m_pickUnit->setText(QStringLiteral("…"));
-    m_pickUnit->setToolTip(QStringLiteral("选择计量单位"));
-    m_pickUnit->setFocusPolicy(Qt::NoFocus);
+    m_pickUnit = pickerButton(QStringLiteral("SpeedButton1"), QStringLiteral("选择计量单位"), this);
     m_unit->setButton(m_pickUnit);
     m_quantity = new NumberBox(this);
     m_quantity->setObjectName(QStringLiteral("Edit4"));

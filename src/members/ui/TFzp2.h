@@ -10,6 +10,7 @@ struct GiftChoice {
     QString dw;
     Money jfjs;
     static GiftChoice from(const Dataset& row, const PickerRoute& route);
+    static const PickerDefinition& definition();
 };
 
 // 选择赠品资料: the modal gift picker. Caller code "tjdui" (TFtjdui1): txm, ppgg, dw, jfjs ->
@@ -17,8 +18,5 @@ struct GiftChoice {
 class TFzp2 : public ChoicePicker<GiftChoice> {
     Q_OBJECT
 public:
-    // Without `deliver` the choice goes into the caller's boxes named by the caller code.
-    TFzp2(TDM1& dm, const QString& xzbj, QWidget* caller, Deliver deliver = {});
-
-    static const PickerRoutes& callerRoutes();
+    using ChoicePicker::ChoicePicker;
 };

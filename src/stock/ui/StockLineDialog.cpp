@@ -9,6 +9,7 @@
 #include "data/ui/LookupSwitch.h"
 #include "data/ui/NumberBox.h"
 #include "data/ui/PickerBox.h"
+#include "data/ui/PickerButton.h"
 #include "lists/ui/RecordListWindow.h"
 #include "masterdata/ui/TFghs2.h"
 #include "masterdata/ui/TFsp2.h"
@@ -27,15 +28,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QToolButton* pickButton(const QString& name, const QString& hint, QWidget* parent) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(QStringLiteral("…"));
-    b->setToolTip(hint);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
 
 QLineEdit* readOnlyBox(const QString& name, QWidget* parent) {
     auto* b = new QLineEdit(parent);
@@ -63,17 +55,17 @@ StockLineDialog::StockLineDialog(TDM1& dm, RecordListWindow& list, const StockLi
 
     m_party = new PickerBox(this);
     m_party->setObjectName(QStringLiteral("Edit1"));
-    QToolButton* partyButton = pickButton(QStringLiteral("SpeedButton1"), texts.partyHint, this);
+    QToolButton* partyButton = pickerButton(QStringLiteral("SpeedButton1"), texts.partyHint, this);
     m_party->setButton(partyButton);
     m_handler = new PickerBox(this);
     m_handler->setObjectName(QStringLiteral("Edit2"));
     QToolButton* handlerButton =
-        pickButton(QStringLiteral("SpeedButton2"), QStringLiteral("选择经办人"), this);
+        pickerButton(QStringLiteral("SpeedButton2"), QStringLiteral("选择经办人"), this);
     m_handler->setButton(handlerButton);
     m_code = new QLineEdit(this);
     m_code->setObjectName(QStringLiteral("Edit4"));
     QToolButton* productButton =
-        pickButton(QStringLiteral("SpeedButton3"), QStringLiteral("选择商品"), this);
+        pickerButton(QStringLiteral("SpeedButton3"), QStringLiteral("选择商品"), this);
     m_name = readOnlyBox(QStringLiteral("Edit5"), this);
     m_price = new NumberBox(this);
     m_price->setObjectName(QStringLiteral("Edit7"));
