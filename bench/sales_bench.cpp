@@ -635,7 +635,7 @@ int main(int argc, char** argv) {
         const Timing first = measure(
             opt.reps, 1, [&] { dm.AQxsz1->open(todayText); },
             [&] {
-                TFxzxs1 picker(entry, QString(), QString());
+                TFxzxs1 picker(dm, QString(), QString());
                 picker.show();
                 QCoreApplication::processEvents();
                 heldShown = dm.AQxsz1->count();

@@ -138,6 +138,52 @@ bool settle(Database& db, const Sale& sale, const QDate& today,
     return true;
 }
 
+Receipt receipt(Database& db, const Order& order, Money zhifu, const QDateTime& printed) {
+    const std::optional<SalesEntry::HeldDocument> saved =
+        SalesEntry::loadHeader(db, order.header.dh);
+    if (!saved)
+        throw DbError(QStringLiteral("单据 %1 不存在").arg(order.header.dh));
+    const SalesEntry::Header& h = saved->header;
+    Receipt r;
+    r.dh = h.dh;
+    r.rq = h.rq;
+    r.hybm = h.hybm;
+    r.hymc = h.hymc;
+    r.dj = order.customer.dj;
+    r.dhdz = order.customer.dhdz;
+    r.jsr = h.jsr;
+    r.bz = h.bz;
+    r.hjsl = h.hjsl;
+    r.hjje = h.hjje;
+    r.zhidan = h.zhidan;
+    for (const PostedLine& l : documentLines(db, h.dh, false))
+        r.lines.append({l.ppgg, l.dw, l.sl, l.jg, l.je});
+    r.yse = amountDue(h.hjje);
+    r.zhifu = zhifu;
+    r.zhaoling = zhifu - r.yse;
+    r.bcjf = h.bcjf;
+    r.zjf = order.customer.zjf + h.bcjf;
+    r.printed = printed;
+    return r;
+}
+
+Receipt previewReceipt(Database& db, const Order& order, Money zhifu, const QDate& today,
+                       const QDateTime& printed) {
+    // Never committed: the guard takes the header back on the way out.
+    Transaction tx(db);
+    SalesEntry::writeHeader(db, order.header, order.mode, today, QStringLiteral("已审核"));
+    return receipt(db, order, zhifu, printed);
+}
+
+bool settle(Database& db, const Order& order, Money zhifu, const QDate& today,
+            const QDateTime& printed, const ReceiptSink& print) {
+    const Sale sale{order.header, order.mode, order.amountDue(), zhifu};
+    ReceiptPrinter printer;
+    if (print)
+        printer = [&] { return print(receipt(db, order, zhifu, printed)); };
+    return settle(db, sale, today, printer);
+}
+
 void remove(Database& db, const QString& dh) {
     Transaction tx(db);
     db.exec(QStringLiteral("delete from xsglc where dh=?"), {dh});

@@ -2,9 +2,11 @@
 
 #include "core/Money.h"
 #include "core/Refusal.h"
+#include "sales/Receipt.h"
 #include "sales/SalesEntry.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 
 #include <functional>
@@ -66,6 +68,43 @@ using ReceiptPrinter = std::function<bool()>;
 // written); throws DbError on an engine error (nothing written).
 bool settle(Database& db, const Sale& sale, const QDate& today,
             const ReceiptPrinter& printReceipt = {});
+
+// The document the entry window hands to checkout, as a value: its header and mode, and the
+// member as the entry window found it (level and address for the receipt, points before the sale).
+struct Order {
+    SalesEntry::Header header;
+    SalesEntry::Mode mode = SalesEntry::Mode::New;
+    SalesEntry::Customer customer;
+
+    Money amountDue() const { return Checkout::amountDue(header.hjje); }
+};
+
+// What the checkout window gives back for the settlement: the payment after checkPayment and
+// whether the receipt is to be printed. The change is payment - amount due.
+struct Payment {
+    Money zhifu;
+    bool print = true;
+};
+
+// The receipt of the order's document as the file holds it: the header and every line but "ds",
+// in entry order, read back; the member's level and address and the points before the sale from
+// the order; the amounts from the payment; no shop settings. Reads only.
+Receipt receipt(Database& db, const Order& order, Money zhifu, const QDateTime& printed);
+
+// The receipt the settlement would print, for the preview: the header written as settling writes
+// it, the receipt read back as above, and the write taken back. Nothing is left in the file;
+// throws DbError like the settlement's header (a held document settled elsewhere meanwhile).
+Receipt previewReceipt(Database& db, const Order& order, Money zhifu, const QDate& today,
+                       const QDateTime& printed);
+
+// Gets the receipt read back inside the settlement; returns false (or throws) when it could not
+// be printed, which takes the whole settlement back.
+using ReceiptSink = std::function<bool(const Receipt&)>;
+
+// settle() of the order with this payment; `print`, when given, gets receipt() of the saved
+// document after every write and before the commit.
+bool settle(Database& db, const Order& order, Money zhifu, const QDate& today,
+            const QDateTime& printed, const ReceiptSink& print = {});
 
 // 删除 of a document, held or settled: its lines, posted rows, receivable and header, in one
 // transaction. Stock, points and spend are not given back.

@@ -10,8 +10,8 @@
 
 #include <optional>
 
-// What a sales receipt prints: the document still open in the entry window, the checkout's
-// amounts and the shop's settings, taken before anything is posted.
+// What a sales receipt prints: the document as saved (Checkout::receipt reads it back), the
+// checkout's amounts and the shop's settings.
 struct Receipt {
     // Shop settings (danwei).
     QString mcdy;

@@ -322,6 +322,52 @@ private Q_SLOTS:
         QCOMPARE(count(s.db, QStringLiteral("select count(*) from xsglz")), 1);
     }
 
+    // The receipt is the document as saved: the header as settling writes it (not as held),
+    // the lines but "ds" in entry order, the member's points after the sale. The preview reads
+    // it the same way and leaves nothing behind.
+    void receiptOfTheSavedDocument() {
+        Shop s;
+        SalesEntry::Header h =
+            s.build({{QStringLiteral("A"), "2"}, {QStringLiteral("B"), "1"}}, s.member());
+        SalesEntry::hold(s.db, h, Mode::New, QDate(2010, 5, 3));
+        SalesEntry::openLines(s.xsc, Dh, Mode::Modify);
+        s.xsc.setCurrentRow(1);
+        SalesEntry::deleteCurrentLine(s.xsc, Dh, Mode::Modify);
+        h = s.build({{QStringLiteral("Z"), "1"}}, s.member(), Dh, Mode::Modify);
+        h.bz = QStringLiteral("改过的备注");
+        const Checkout::Order order{h, Mode::Modify, s.member()};
+        const QDateTime at(Today, QTime(10, 0, 5));
+        const auto fields = [](const Receipt& r) {
+            QStringList f{r.dh, r.rq, r.hybm, r.hymc, r.dj, r.dhdz, r.jsr, r.bz, r.zhidan};
+            for (Money x : {r.hjsl, r.hjje, r.yse, r.zhifu, r.zhaoling, r.bcjf, r.zjf})
+                f << x.toShortString();
+            f << r.timeStamp();
+            for (const Receipt::Line& l : r.lines)
+                f << l.ppgg << l.dw << l.sl.toShortString() << l.jg.toShortString()
+                  << l.je.toShortString();
+            return f;
+        };
+
+        const QStringList before = snapshot(s.db);
+        const Receipt preview = Checkout::previewReceipt(s.db, order, m("30"), Today, at);
+        QCOMPARE(snapshot(s.db), before);
+        QCOMPARE(s.db.transactionDepth(), 0);
+
+        std::optional<Receipt> printed;
+        QVERIFY(Checkout::settle(s.db, order, m("30"), Today, at, [&](const Receipt& r) {
+            printed = r;
+            return true;
+        }));
+        QVERIFY(printed);
+        QCOMPARE(fields(*printed), fields(preview));
+        QCOMPARE(TextTicket::bytes(*printed), TextTicket::bytes(preview));
+        QCOMPARE(
+            fields(*printed).join(u'|'),
+            Dh + QStringLiteral("|2010-05-03|8001|张三|金卡|花园路1号13800000000|李四|改过的备注|"
+                                "系统管理员|3|24.8|24.8|30|5.2|24.8|124.8|2010-05-04  10:00:05|"
+                                "可乐|个|2|12.4|24.8|赠品|个|1|0|0"));
+    }
+
     // 反审 gives back stock, points and exactly the spend checkout added; twice is refused.
     void unauditReversesTheSale() {
         Shop s;

@@ -217,6 +217,46 @@ private Q_SLOTS:
         QVERIFY(snapshot(c.t.db()) != before);
     }
 
+    // The checkout window shows the order it is handed and gives the payment back to its
+    // settler, writing nothing itself: a settlement that fails keeps it open for another try.
+    void checkoutTakesTheOrderAndGivesBackThePayment() {
+        Counter c;
+        SalesEntry::Header h;
+        h.dh = QStringLiteral("XS201005040009");
+        h.hjje = m("12.35");
+        h.bcjf = m("12.35");
+        SalesEntry::Customer member = SalesEntry::lookupCustomer(c.t.db(), QStringLiteral("8001"));
+        member.zjf = m("100");
+        const QStringList before = snapshot(c.t.db());
+        QList<Checkout::Payment> given;
+        QList<QWidget*> parents;
+        bool settles = false;
+        TFzhaoling1 d(c.t.dm(), {h, SalesEntry::Mode::Modify, member},
+                      [&](const Checkout::Payment& p, QWidget* dialog) {
+                          given << p;
+                          parents << dialog;
+                          return settles;
+                      });
+        QCOMPARE(d.amountDue(), m("12.4"));
+        QCOMPARE(box(d, "yse")->text(), QStringLiteral("12.4"));
+        QCOMPARE(box(d, "bcjf")->text(), QStringLiteral("12.35"));
+        QCOMPARE(box(d, "zjf")->text(), QStringLiteral("112.35"));
+        box(d, "zhifu")->setText(QStringLiteral("20"));
+        d.confirm();
+        QCOMPARE(given.size(), 1);
+        QCOMPARE(given[0].zhifu, m("20"));
+        QVERIFY(given[0].print);
+        QCOMPARE(d.result(), int(QDialog::Rejected));
+        d.findChild<QCheckBox*>(QStringLiteral("CheckBox1"))->setChecked(false);
+        settles = true;
+        d.confirm();
+        QCOMPARE(given.size(), 2);
+        QVERIFY(!given[1].print);
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(parents, (QList<QWidget*>{&d, &d}));
+        QCOMPARE(snapshot(c.t.db()), before);
+    }
+
     // 预览大单241 shows the ordinary document whatever the print mode, and writes nothing.
     void previewOfTheLargeDocument() {
         Counter c;
@@ -423,7 +463,7 @@ private Q_SLOTS:
         QVERIFY(seen[1].contains(QStringLiteral("XS201005040002")));
         QVERIFY(seen[1] != seen[0]);
         // A new dialog on the same entry window shows the same as the kept one.
-        TFxzxs1 fresh(w, box(w, "hybm")->text(), box(w, "hymc")->text(), &w);
+        TFxzxs1 fresh(c.t.dm(), box(w, "hybm")->text(), box(w, "hymc")->text(), &w);
         fresh.show();
         QCoreApplication::processEvents();
         QCOMPARE(seen[2], state(fresh));
@@ -518,7 +558,7 @@ private Q_SLOTS:
         TFtjxsd1 entry(c.t.dm(), admin());
         std::unique_ptr<QWidget> w;
         if (picker)
-            w = std::make_unique<TFxzxs1>(entry, QString(), QString());
+            w = std::make_unique<TFxzxs1>(c.t.dm(), QString(), QString());
         else
             w = std::make_unique<TFxsgl1>(c.t.dm(), admin());
         w->show();

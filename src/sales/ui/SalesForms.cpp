@@ -1,5 +1,6 @@
 #include "sales/ui/SalesForms.h"
 
+#include "admin/ShopInfo.h"
 #include "print/ui/ReportEngine.h"
 
 #include <QFontMetricsF>
@@ -273,6 +274,15 @@ QString name(Form form) {
         return QStringLiteral("TFdyxsd3");
     }
     return {};
+}
+
+Receipt withShop(Receipt receipt, const ShopInfo& shop) {
+    receipt.mcdy = shop.mcdy;
+    receipt.dybz1 = shop.dybz1;
+    receipt.dybz2 = shop.dybz2;
+    receipt.dybz3 = shop.dybz3;
+    receipt.dybz4 = shop.dybz4;
+    return receipt;
 }
 
 Report report(Form form, const Receipt& receipt) {

@@ -9,6 +9,7 @@
 #include <optional>
 
 class ReportDocument;
+struct ShopInfo;
 
 // The sales print forms as reports of the report engine: the ordinary sales document on 241 mm
 // continuous paper (TFdyxsd1) and the two 57 mm tickets (TFdyxsd2 with a right margin of 5 mm and
@@ -19,6 +20,9 @@ enum class Form { Document, Ticket1, Ticket2 };
 
 // The form's name ("TFdyxsd1", "TFdyxsd2", "TFdyxsd3").
 QString name(Form form);
+
+// The receipt with the shop's heading and footers.
+Receipt withShop(Receipt receipt, const ShopInfo& shop);
 
 // The filled report, paged on the form's paper; ready for the preview or the printer.
 Report report(Form form, const Receipt& receipt);

@@ -7,18 +7,17 @@
 #include "data/ui/Messages.h"
 #include "data/ui/NewRecordDialogs.h"
 #include "masterdata/ui/ProductBrowser.h"
-#include "sales/ui/TFtjxsd1.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFsp3::TFsp3(TFtjxsd1& entry, QWidget* parent) : QWidget(parent), m_entry(entry) {
+TFsp3::TFsp3(TDM1& dm, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TFsp3"));
     setWindowTitle(QStringLiteral("选择商品资料"));
     resize(760, 420);
-    m_browser = new ProductBrowser(entry.dm(), this);
+    m_browser = new ProductBrowser(dm, this);
     m_browser->grid()->setColumns({{QStringLiteral("txm")},
                                    {QStringLiteral("ppgg")},
                                    {QStringLiteral("dw")},
@@ -36,12 +35,11 @@ TFsp3::TFsp3(TFtjxsd1& entry, QWidget* parent) : QWidget(parent), m_entry(entry)
     auto* add = EntryForm::button(QStringLiteral("新增"), QStringLiteral("BitBtn2"), this);
     auto* close = EntryForm::button(QStringLiteral("关闭"), QStringLiteral("BitBtn3"), this);
     connect(choose, &QPushButton::clicked, this, &TFsp3::choose);
-    TDM1* dm = &entry.dm();
     const NewRecordDialogs::Opener opener = NewRecordDialogs::find(QStringLiteral("sp"));
     add->setEnabled(bool(opener));
-    connect(add, &QPushButton::clicked, this, [this, dm, opener] {
+    connect(add, &QPushButton::clicked, this, [this, data = &dm, opener] {
         if (opener)
-            opener(*dm, this);
+            opener(*data, this);
     });
     connect(close, &QPushButton::clicked, this, [this] {
         if (QWidget* frame = parentWidget(); frame && frame->inherits("QMdiSubWindow"))
@@ -96,5 +94,5 @@ void TFsp3::choose() {
     p.yjg = sp.money(QStringLiteral("xj"));
     p.cbjg = sp.money(QStringLiteral("kcjg"));
     p.jfjs = sp.money(QStringLiteral("jfjs"));
-    m_entry.addProduct(p);
+    emit productChosen(p);
 }

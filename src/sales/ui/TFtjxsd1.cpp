@@ -1,5 +1,6 @@
 #include "sales/ui/TFtjxsd1.h"
 
+#include "admin/ShopInfo.h"
 #include "core/Clock.h"
 #include "core/DocumentNumber.h"
 #include "data/DM1.h"
@@ -12,6 +13,7 @@
 #include "lists/RowStyles.h"
 #include "masterdata/ui/TFyg2.h"
 #include "members/ui/TFkh2.h"
+#include "sales/ui/SalesForms.h"
 #include "sales/ui/TFsp3.h"
 #include "sales/ui/TFxgxsmx1.h"
 #include "sales/ui/TFxzxs1.h"
@@ -529,42 +531,55 @@ void TFtjxsd1::hold() {
 }
 
 void TFtjxsd1::checkout() {
-    if (!checkedHeader())
+    const std::optional<SalesEntry::Header> h = checkedHeader();
+    if (!h)
         return;
-    TFzhaoling1 dialog(*this, this);
+    const Checkout::Order order{*h, m_mode, m_customer};
+    TFzhaoling1 dialog(
+        m_dm, order,
+        [this, order](const Checkout::Payment& payment, QWidget* shown) {
+            return settle(order, payment, shown);
+        },
+        this);
     DialogRunner::exec(dialog);
 }
 
-void TFtjxsd1::afterSettlement() { startNext(); }
-
-Receipt TFtjxsd1::receipt() const {
-    Receipt r;
-    r.dh = m_dh;
-    r.rq = m_date->date().toString(QStringLiteral("yyyy-MM-dd"));
-    r.hybm = m_hybm->text();
-    r.hymc = m_hymc->text();
-    r.dj = m_customer.dj;
-    r.dhdz = m_customer.dhdz;
-    r.jsr = m_jsr->text();
-    r.bz = m_bz->text();
-    r.hjsl = m_totals.sl;
-    r.hjje = m_totals.je;
-    r.zhidan = m_session.name;
-    const Dataset& xsc = *m_dm.AQxsc1;
-    const int ppgg = xsc.fieldIndex(QStringLiteral("ppgg")),
-              dw = xsc.fieldIndex(QStringLiteral("dw")), sl = xsc.fieldIndex(QStringLiteral("sl")),
-              jg = xsc.fieldIndex(QStringLiteral("jg")), je = xsc.fieldIndex(QStringLiteral("je"));
-    for (int row = 0; xsc.isOpen() && row < xsc.count(); ++row)
-        r.lines.append({xsc.text(row, ppgg), xsc.text(row, dw), xsc.money(row, sl),
-                        xsc.money(row, jg), xsc.money(row, je)});
-    return r;
+bool TFtjxsd1::settle(const Checkout::Order& order, const Checkout::Payment& payment,
+                      QWidget* dialog) {
+    QString printFailure;
+    Checkout::ReceiptSink print;
+    if (payment.print) {
+        print = [&](const Receipt& saved) -> bool {
+            const ShopInfo shop = ShopInfo::load(m_dm);
+            const std::optional<QString> failed =
+                SalesForms::printReceipt(shop.dy, shop.dydk, SalesForms::withShop(saved, shop));
+            if (failed)
+                printFailure = *failed;
+            return !failed;
+        };
+    }
+    bool settled = false;
+    if (!runCommand(dialog, [&] {
+            settled = Checkout::settle(m_dm.db(), order, payment.zhifu, Clock::today(),
+                                       Clock::now(), print);
+        }))
+        return false;
+    if (!settled) {
+        // Nothing was recorded: the sale stays open for another try.
+        Messages::error(dialog, printFailure);
+        return false;
+    }
+    startNext();
+    return true;
 }
 
 void TFtjxsd1::openHeldOrders() {
     if (m_heldOrders)
         m_heldOrders->prepare(m_hybm->text(), m_hymc->text());
-    else
-        m_heldOrders = new TFxzxs1(*this, m_hybm->text(), m_hymc->text(), this);
+    else {
+        m_heldOrders = new TFxzxs1(m_dm, m_hybm->text(), m_hymc->text(), this);
+        connect(m_heldOrders, &TFxzxs1::documentChosen, this, &TFtjxsd1::loadHeld);
+    }
     DialogRunner::exec(*m_heldOrders);
     // Hidden again whatever ended the run, so that the next opening shows it afresh.
     m_heldOrders->hide();
@@ -619,7 +634,8 @@ void TFtjxsd1::openProductPicker() {
         m_picker->activateWindow();
         return;
     }
-    m_picker = new TFsp3(*this);
+    m_picker = new TFsp3(m_dm);
+    connect(m_picker, &TFsp3::productChosen, this, &TFtjxsd1::addProduct);
     QMdiArea* area = nullptr;
     for (QWidget* w = parentWidget(); w && !area; w = w->parentWidget())
         area = qobject_cast<QMdiArea*>(w);

@@ -2,7 +2,6 @@
 
 #include "core/OperatorSession.h"
 #include "sales/Checkout.h"
-#include "sales/Receipt.h"
 #include "sales/SalesEntry.h"
 
 #include <QHash>
@@ -43,22 +42,6 @@ public:
     void changePrice();    // F12
     void openProductPicker();
 
-    // --- What the pickers and the checkout use ------------------------------------------------
-    // A line for the product, priced for the current customer (TFsp3's 选择).
-    void addProduct(const SalesEntry::Product& product);
-    // Loads a held document (TFxzxs1's 选择); its unsaved lines of the current document go.
-    void loadHeld(const QString& dh);
-    // Called by the checkout once settled: the next document, as after 挂单.
-    void afterSettlement();
-
-    SalesEntry::Mode mode() const { return m_mode; }
-    QString documentNumber() const { return m_dh; }
-    SalesEntry::Header header() const;
-    const SalesEntry::Customer& customer() const { return m_customer; }
-    SalesEntry::Totals totals() const { return m_totals; }
-    Receipt receipt() const; // the document as the receipt prints it (amounts not filled)
-    TDM1& dm() { return m_dm; }
-    const OperatorSession& session() const { return m_session; }
     TFsp3* productPicker() const;
 
 protected:
@@ -87,6 +70,15 @@ private:
     void pickEmployee();
     void pickMember();
     void setDocumentNumber(const QString& dh);
+    SalesEntry::Header header() const;
+    // A line for the product, priced for the current customer (the product picker's 选择).
+    void addProduct(const SalesEntry::Product& product);
+    // Loads a held document (the held-order picker's 选择); the unsaved lines of the current
+    // document go.
+    void loadHeld(const QString& dh);
+    // 确定收款 of the checkout window: the settlement, printing the receipt of the saved
+    // document when asked; then the next document. False (shown) when nothing was settled.
+    bool settle(const Checkout::Order& order, const Checkout::Payment& payment, QWidget* dialog);
 
     TDM1& m_dm;
     OperatorSession m_session;

@@ -7,7 +7,6 @@
 #include "data/ui/EntryForm.h"
 #include "data/ui/Keyboard.h"
 #include "data/ui/Messages.h"
-#include "sales/ui/TFtjxsd1.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -18,14 +17,14 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-TFxzxs1::TFxzxs1(TFtjxsd1& entry, const QString& card, const QString& name, QWidget* parent)
-    : QDialog(parent), m_entry(entry) {
+TFxzxs1::TFxzxs1(TDM1& dm, const QString& card, const QString& name, QWidget* parent)
+    : QDialog(parent), m_dm(dm) {
     setObjectName(QStringLiteral("TFxzxs1"));
     setWindowTitle(QStringLiteral("选择挂单（未审销售单）"));
     resize(732, 420);
     m_grid = new DatasetView(this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    m_grid->setDataset(entry.dm().AQxsz1);
+    m_grid->setDataset(dm.AQxsz1);
     m_grid->setEnterKey(DatasetView::EnterKey::Chooses);
     m_grid->setColumns(
         {{QStringLiteral("shbj"), QString(), true, std::nullopt, 50},
@@ -121,18 +120,18 @@ void TFxzxs1::query() {
                m_to->date().toString(QStringLiteral("yyyy-MM-dd"))});
     q.add(QStringLiteral("and shbj='未审核'"));
     q.add(QStringLiteral("order by id"));
-    Dataset& d = *m_entry.dm().AQxsz1;
+    Dataset& d = *m_dm.AQxsz1;
     if (runCommand(this, [&] { d.open(q); }))
         m_grid->setFocus();
 }
 
 void TFxzxs1::choose() {
-    Dataset& d = *m_entry.dm().AQxsz1;
+    Dataset& d = *m_dm.AQxsz1;
     if (!d.isOpen() || d.isEmpty()) {
         Messages::warning(this, QStringLiteral("没有单据可选择！"));
         return;
     }
     const QString dh = d.text(QStringLiteral("dh"));
     accept();
-    m_entry.loadHeld(dh);
+    emit documentChosen(dh);
 }

@@ -11,7 +11,6 @@
 #include "print/ui/TFdyPreview1.h"
 #include "sales/Checkout.h"
 #include "sales/ui/SalesForms.h"
-#include "sales/ui/TFtjxsd1.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -22,11 +21,12 @@
 
 using Verdict = Checkout::PaymentCheck::Verdict;
 
-TFzhaoling1::TFzhaoling1(TFtjxsd1& entry, QWidget* parent) : QDialog(parent), m_entry(entry) {
+TFzhaoling1::TFzhaoling1(TDM1& dm, const Checkout::Order& order, Settler settle, QWidget* parent)
+    : QDialog(parent), m_dm(dm), m_order(order), m_settle(std::move(settle)) {
     setObjectName(QStringLiteral("TFzhaoling1"));
     setWindowTitle(QStringLiteral("结帐收款"));
     resize(392, 353);
-    m_yse = Checkout::amountDue(entry.totals().je);
+    m_yse = order.amountDue();
 
     auto named = [this](QLineEdit* e, const char* name, const QString& hint, bool ro) {
         e->setObjectName(QString::fromLatin1(name));
@@ -46,9 +46,9 @@ TFzhaoling1::TFzhaoling1(TFtjxsd1& entry, QWidget* parent) : QDialog(parent), m_
     m_zhifu = named(pay, "zhifu", QStringLiteral("正负方向必须跟应收金额一致"), false);
     m_zhifu->setText(QStringLiteral("0"));
     m_zhaoling = named(new QLineEdit(this), "zhaoling", QStringLiteral("找零＜0：顾客欠款"), true);
-    const Money bcjf = entry.totals().bcjf;
+    const Money bcjf = order.header.bcjf;
     m_bcjf = named(new QLineEdit(bcjf.toShortString(), this), "bcjf", QString(), true);
-    m_zjf = named(new QLineEdit((entry.customer().zjf + bcjf).toShortString(), this), "zjf",
+    m_zjf = named(new QLineEdit((order.customer.zjf + bcjf).toShortString(), this), "zjf",
                   QString(), true);
     paymentChanged();
     connect(m_zhifu, &QLineEdit::textChanged, this, &TFzhaoling1::paymentChanged);
@@ -133,56 +133,19 @@ void TFzhaoling1::confirm() {
     case Verdict::Settle:
         break;
     }
-    if (settle(*paid))
+    if (m_settle && m_settle(Checkout::Payment{*paid, m_print->isChecked()}, this))
         accept();
 }
 
-bool TFzhaoling1::settle(Money zhifu) {
-    TDM1& dm = m_entry.dm();
-    Checkout::Sale sale{m_entry.header(), m_entry.mode(), m_yse, zhifu};
-    QString printFailure;
-    Checkout::ReceiptPrinter printer;
-    if (m_print->isChecked()) {
-        printer = [&]() -> bool {
-            const ShopInfo shop = ShopInfo::load(dm);
-            Receipt r = m_entry.receipt();
-            r.mcdy = shop.mcdy;
-            r.dybz1 = shop.dybz1;
-            r.dybz2 = shop.dybz2;
-            r.dybz3 = shop.dybz3;
-            r.dybz4 = shop.dybz4;
-            r.yse = m_yse;
-            r.zhifu = zhifu;
-            r.zhaoling = zhifu - m_yse;
-            r.bcjf = m_entry.totals().bcjf;
-            r.zjf = m_entry.customer().zjf + r.bcjf;
-            r.printed = Clock::now();
-            const std::optional<QString> failed = SalesForms::printReceipt(shop.dy, shop.dydk, r);
-            if (failed)
-                printFailure = *failed;
-            return !failed;
-        };
-    }
-    bool settled = false;
-    if (!runCommand(this,
-                    [&] { settled = Checkout::settle(dm.db(), sale, Clock::today(), printer); }))
-        return false;
-    if (!settled) {
-        // Nothing was recorded: the sale stays open for another try.
-        Messages::error(this, printFailure);
-        return false;
-    }
-    m_entry.afterSettlement();
-    return true;
-}
-
 void TFzhaoling1::previewDocument() {
-    Receipt r = m_entry.receipt();
-    runCommand(this, [&] {
-        const ShopInfo shop = ShopInfo::load(m_entry.dm());
-        r.mcdy = shop.mcdy;
-        r.dybz1 = shop.dybz1;
-        r.dybz2 = shop.dybz2;
-    });
+    // The payment as typed so far; the document does not show it.
+    const Money paid = Checkout::paymentFromText(m_zhifu->text()).value_or(Money());
+    Receipt r;
+    if (!runCommand(this, [&] {
+            r = SalesForms::withShop(
+                Checkout::previewReceipt(m_dm.db(), m_order, paid, Clock::today(), Clock::now()),
+                ShopInfo::load(m_dm));
+        }))
+        return;
     TFdyPreview1::preview(this, SalesForms::report(SalesForms::Form::Document, r));
 }

@@ -1,21 +1,29 @@
 #pragma once
 
 #include "core/Money.h"
+#include "sales/Checkout.h"
 
 #include <QDialog>
+
+#include <functional>
 
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
-class TFtjxsd1;
+class TDM1;
 
-// 结帐收款: takes the payment for the entry window's document, shows the change, asks about an
-// under- or over-payment, prints the receipt and settles the sale in one transaction. Modal,
-// made for one settlement attempt.
+// 结帐收款: takes the payment for the document handed over as a value, shows the change, asks
+// about an under- or over-payment and gives the payment back to whoever opened it, which settles
+// the sale (printing the receipt). Modal, made for one settlement attempt: a settlement that
+// fails leaves it open for another try.
 class TFzhaoling1 : public QDialog {
     Q_OBJECT
 public:
-    TFzhaoling1(TFtjxsd1& entry, QWidget* parent = nullptr);
+    // Settles the order with the payment; true when settled. `dialog` is this window, the parent
+    // of the settlement's messages.
+    using Settler = std::function<bool(const Checkout::Payment& payment, QWidget* dialog)>;
+
+    TFzhaoling1(TDM1& dm, const Checkout::Order& order, Settler settle, QWidget* parent = nullptr);
 
     // 付清: the payment is the amount due.
     void payInFull();
@@ -28,9 +36,10 @@ public:
 
 private:
     void paymentChanged();
-    bool settle(Money zhifu);
 
-    TFtjxsd1& m_entry;
+    TDM1& m_dm;
+    Checkout::Order m_order;
+    Settler m_settle;
     Money m_yse;
     QLineEdit *m_yseBox, *m_zhifu, *m_zhaoling, *m_bcjf, *m_zjf;
     QCheckBox* m_print;
