@@ -67,10 +67,7 @@ std::optional<QString> nextNumber(Database& db, Side side) {
 }
 
 SqlText todaysRows(Side side) {
-    SqlText q(QStringLiteral("SELECT * FROM %1").arg(info(side).ledger));
-    q.add(QStringLiteral("where kdrq=?"), Clock::todayText());
-    q.add(QStringLiteral("order by dh"));
-    return q;
+    return ListQuery::todaysRows(info(side).ledger, QStringLiteral("kdrq"), QStringLiteral("dh"));
 }
 
 SqlText allRows(Side side) {

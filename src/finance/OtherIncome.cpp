@@ -1,6 +1,5 @@
 #include "finance/OtherIncome.h"
 
-#include "core/Clock.h"
 #include "data/Database.h"
 #include "data/DatasetWrites.h"
 #include "finance/Ledger.h"
@@ -69,12 +68,7 @@ IncomeEntry incomeEntryFromCurrentRow(const Dataset& szfx) {
     return e;
 }
 
-SqlText todaysIncome() {
-    SqlText q(QStringLiteral("SELECT * FROM szfx"));
-    q.add(QStringLiteral("where rq=?"), Clock::todayText());
-    q.add(QStringLiteral("order by id"));
-    return q;
-}
+SqlText todaysIncome() { return ListQuery::todaysRows(QStringLiteral("szfx")); }
 
 ListQuery::Definition incomeQuery() {
     using ListQuery::Field;

@@ -1,6 +1,5 @@
 #include "finance/Settlements.h"
 
-#include "core/Clock.h"
 #include "data/Database.h"
 #include "data/DatasetWrites.h"
 
@@ -179,12 +178,7 @@ SettlementEntry settlementFromCurrentRow(const Dataset& ds, Side side) {
     return e;
 }
 
-SqlText todaysSettlements(Side side) {
-    SqlText q(QStringLiteral("SELECT * FROM %1").arg(info(side).settlements));
-    q.add(QStringLiteral("where rq=?"), Clock::todayText());
-    q.add(QStringLiteral("order by id"));
-    return q;
-}
+SqlText todaysSettlements(Side side) { return ListQuery::todaysRows(info(side).settlements); }
 
 SqlText billSearch(Side side, const QString& party, const QString& partyName,
                    const QString& number) {

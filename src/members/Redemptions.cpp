@@ -1,6 +1,5 @@
 #include "members/Redemptions.h"
 
-#include "core/Clock.h"
 #include "data/Database.h"
 #include "data/DatasetWrites.h"
 
@@ -190,12 +189,7 @@ Totals totalsOf(const Dataset& ds) {
     return {ds.total(QStringLiteral("sl")), ds.total(QStringLiteral("bcjf"))};
 }
 
-SqlText todaysRecords() {
-    SqlText q(QStringLiteral("SELECT * FROM duihuan"));
-    q.add(QStringLiteral("where rq=?"), Clock::todayText());
-    q.add(QStringLiteral("order by id"));
-    return q;
-}
+SqlText todaysRecords() { return ListQuery::todaysRows(QStringLiteral("duihuan")); }
 
 ListQuery::Definition queryDefinition() {
     using ListQuery::Field;
@@ -207,13 +201,8 @@ ListQuery::Definition queryDefinition() {
                       ListQuery::auditChoices()),
         Field::text(QStringLiteral("Edit4"), QStringLiteral("会员"),
                     QStringLiteral("where hybm like ?")),
-        Field::text(QStringLiteral("Edit1"), QStringLiteral("编码"),
-                    QStringLiteral("and txm like ?")),
-        Field::text(QStringLiteral("Edit2"), QStringLiteral("赠品名称"),
-                    QStringLiteral("and ppgg like ?")),
-        Field::text(QStringLiteral("Edit3"), QStringLiteral("员工"),
-                    QStringLiteral("and jsr like ?")),
     };
+    d.fields += ListQuery::lineFields(QStringLiteral("赠品名称"));
     d.focus = QStringLiteral("Edit1");
     return d;
 }
