@@ -100,9 +100,7 @@ Outcome checkLedgerEntry(Side side, const LedgerEntry& e) {
 Outcome addLedgerRow(Dataset& ledger, Side side, const LedgerEntry& e) {
     if (Outcome r = checkLedgerEntry(side, e))
         return r;
-    if (!ledger.isOpen())
-        ledger.open();
-    appendRow(ledger, [&] {
+    appendRowOpening(ledger, [&] {
         ledger.setText(QStringLiteral("kdrq"), Clock::todayText());
         ledger.setText(QStringLiteral("dh"), e.dh);
         writeLedger(ledger, side, e, *amountFromText(e.amount));

@@ -103,11 +103,7 @@ Outcome save(Dataset& ds, const Entry& in, Mode mode) {
     if (mode == Mode::New && !ds.isOpen())
         ds.open(todaysRecords());
     const Member m = *member(db, e.hybm);
-    writing(ds, [&] {
-        if (mode == Mode::New)
-            ds.append();
-        else
-            ds.edit();
+    writeRow(ds, mode == Mode::New ? RowWrite::Append : RowWrite::Edit, [&] {
         ds.setText(QStringLiteral("shbj"), audited());
         ds.setText(QStringLiteral("rq"), e.rq);
         ds.setText(QStringLiteral("hybm"), e.hybm);
@@ -120,7 +116,6 @@ Outcome save(Dataset& ds, const Entry& in, Mode mode) {
         ds.setMoney(QStringLiteral("sl"), e.sl);
         ds.setMoney(QStringLiteral("bcjf"), bcjf);
         ds.setText(QStringLiteral("bz"), e.bz);
-        ds.post();
     });
     if (const auto id = memberRow(db, e.hybm))
         movePoints(db, *id, -bcjf);

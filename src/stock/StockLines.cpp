@@ -138,14 +138,8 @@ Outcome save(Dataset& lines, const Book& book, Entry entry, Mode mode) {
     const Money q = number(entry.sl);
     const Money v = number(entry.je);
     Transaction t(db);
-    writing(lines, [&] {
-        if (mode == Mode::New)
-            lines.append();
-        else
-            lines.edit();
-        writeFields(lines, book, entry);
-        lines.post();
-    });
+    writeRow(lines, mode == Mode::New ? RowWrite::Append : RowWrite::Edit,
+             [&] { writeFields(lines, book, entry); });
     move(db, book, {entry.txm, entry.ppgg, entry.dw}, q * Money(book.direction),
          v * Money(book.direction), number(entry.jg));
     t.commit();
