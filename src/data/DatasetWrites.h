@@ -16,20 +16,40 @@ template <typename F> void writing(Dataset& ds, F&& steps) {
 }
 
 // The usual shapes of that: a new row, or a change of the current row; `fields` sets the fields.
+// An entry dialog that does both writes as its mode says (writeRow).
 //
 //   editRow(ds, [&] { ds.setText("shbj", "未审核"); });
-template <typename F> void appendRow(Dataset& ds, F&& fields) {
+enum class RowWrite { Append, Edit };
+
+template <typename F> void writeRow(Dataset& ds, RowWrite how, F&& fields) {
     writing(ds, [&] {
-        ds.append();
+        if (how == RowWrite::Append)
+            ds.append();
+        else
+            ds.edit();
         fields();
         ds.post();
     });
 }
 
+template <typename F> void appendRow(Dataset& ds, F&& fields) {
+    writeRow(ds, RowWrite::Append, fields);
+}
+
 template <typename F> void editRow(Dataset& ds, F&& fields) {
-    writing(ds, [&] {
-        ds.edit();
-        fields();
-        ds.post();
-    });
+    writeRow(ds, RowWrite::Edit, fields);
+}
+
+// A new row from a dialog that may be used before its list ever queried: the dataset opens
+// first, on its own query or on `query`, so the row lands in what the list then shows.
+template <typename F> void appendRowOpening(Dataset& ds, F&& fields) {
+    if (!ds.isOpen())
+        ds.open();
+    appendRow(ds, fields);
+}
+
+template <typename F> void appendRowOpening(Dataset& ds, const SqlText& query, F&& fields) {
+    if (!ds.isOpen())
+        ds.open(query);
+    appendRow(ds, fields);
 }

@@ -67,10 +67,7 @@ std::optional<QString> nextNumber(Database& db, Side side) {
 }
 
 SqlText todaysRows(Side side) {
-    SqlText q(QStringLiteral("SELECT * FROM %1").arg(info(side).ledger));
-    q.add(QStringLiteral("where kdrq=?"), Clock::todayText());
-    q.add(QStringLiteral("order by dh"));
-    return q;
+    return ListQuery::todaysRows(info(side).ledger, QStringLiteral("kdrq"), QStringLiteral("dh"));
 }
 
 SqlText allRows(Side side) {
@@ -103,9 +100,7 @@ Outcome checkLedgerEntry(Side side, const LedgerEntry& e) {
 Outcome addLedgerRow(Dataset& ledger, Side side, const LedgerEntry& e) {
     if (Outcome r = checkLedgerEntry(side, e))
         return r;
-    if (!ledger.isOpen())
-        ledger.open();
-    appendRow(ledger, [&] {
+    appendRowOpening(ledger, [&] {
         ledger.setText(QStringLiteral("kdrq"), Clock::todayText());
         ledger.setText(QStringLiteral("dh"), e.dh);
         writeLedger(ledger, side, e, *amountFromText(e.amount));

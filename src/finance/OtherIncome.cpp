@@ -1,6 +1,5 @@
 #include "finance/OtherIncome.h"
 
-#include "core/Clock.h"
 #include "data/Database.h"
 #include "data/DatasetWrites.h"
 #include "finance/Ledger.h"
@@ -45,9 +44,7 @@ Outcome checkIncomeEntry(const IncomeEntry& e) {
 Outcome addIncomeRow(Dataset& szfx, const IncomeEntry& e) {
     if (Outcome r = checkIncomeEntry(e))
         return r;
-    if (!szfx.isOpen())
-        szfx.open();
-    appendRow(szfx, [&] { writeIncome(szfx, e); });
+    appendRowOpening(szfx, [&] { writeIncome(szfx, e); });
     return {};
 }
 
@@ -69,12 +66,7 @@ IncomeEntry incomeEntryFromCurrentRow(const Dataset& szfx) {
     return e;
 }
 
-SqlText todaysIncome() {
-    SqlText q(QStringLiteral("SELECT * FROM szfx"));
-    q.add(QStringLiteral("where rq=?"), Clock::todayText());
-    q.add(QStringLiteral("order by id"));
-    return q;
-}
+SqlText todaysIncome() { return ListQuery::todaysRows(QStringLiteral("szfx")); }
 
 ListQuery::Definition incomeQuery() {
     using ListQuery::Field;
@@ -105,9 +97,7 @@ Outcome addItem(Dataset& szxm, const QString& lbText, const QString& xmText) {
     if (szxm.database().exists(QStringLiteral("select lb,xm from szxm where lb=? and xm=?"),
                                {lb, xm}))
         return Refusal::warning(QStringLiteral("项目不可重复！"), QStringLiteral("xm"));
-    if (!szxm.isOpen())
-        szxm.open(allItems());
-    appendRow(szxm, [&] {
+    appendRowOpening(szxm, allItems(), [&] {
         szxm.setText(QStringLiteral("lb"), lb);
         szxm.setText(QStringLiteral("xm"), xm);
     });

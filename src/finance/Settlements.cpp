@@ -1,6 +1,5 @@
 #include "finance/Settlements.h"
 
-#include "core/Clock.h"
 #include "data/Database.h"
 #include "data/DatasetWrites.h"
 
@@ -92,11 +91,7 @@ Outcome saveSettlement(Dataset& settlements, Dataset& ledger, Side side, EntryMo
     Transaction tx(settlements.database());
     if (mode == EntryMode::Add && !settlements.isOpen())
         settlements.open();
-    writing(settlements, [&] {
-        if (mode == EntryMode::Add)
-            settlements.append();
-        else
-            settlements.edit();
+    writeRow(settlements, mode == EntryMode::Add ? RowWrite::Append : RowWrite::Edit, [&] {
         settlements.setText(Shbj, audited());
         settlements.setText(Rq, dateText(e.rq));
         writeParty(settlements, side, e.party, e.partyName);
@@ -104,7 +99,6 @@ Outcome saveSettlement(Dataset& settlements, Dataset& ledger, Side side, EntryMo
         settlements.setMoney(Je, amount);
         settlements.setText(Jsr, e.jsr);
         settlements.setText(Bz, e.bz);
-        settlements.post();
     });
     // Look the bill up again: it is the row to change, whatever the ledger dataset showed.
     if (findBill(ledger, side, e.dh)) {
@@ -135,13 +129,10 @@ Outcome reverseSettlement(Dataset& settlements, Dataset& ledger, Side side) {
             return Refusal::warning(QStringLiteral("数值超出范围"));
         }
     }
-    writing(ledger, [&] {
-        if (billStands) {
-            ledger.edit();
-        } else {
+    writeRow(ledger, billStands ? RowWrite::Edit : RowWrite::Append, [&] {
+        if (!billStands) {
             // Paid off and removed: the row comes back as the settlement left it, without a
             // creation date.
-            ledger.append();
             ledger.setText(Rq, dateText(e.rq));
             ledger.setText(Dh, e.dh);
             writeParty(ledger, side, e.party, e.partyName);
@@ -149,7 +140,6 @@ Outcome reverseSettlement(Dataset& settlements, Dataset& ledger, Side side) {
             ledger.setText(Bz, e.bz);
         }
         ledger.setMoney(Qk, owed);
-        ledger.post();
     });
     settlements.setCurrentRow(settlementRow);
     editRow(settlements, [&] { settlements.setText(Shbj, unaudited()); });
@@ -179,12 +169,7 @@ SettlementEntry settlementFromCurrentRow(const Dataset& ds, Side side) {
     return e;
 }
 
-SqlText todaysSettlements(Side side) {
-    SqlText q(QStringLiteral("SELECT * FROM %1").arg(info(side).settlements));
-    q.add(QStringLiteral("where rq=?"), Clock::todayText());
-    q.add(QStringLiteral("order by id"));
-    return q;
-}
+SqlText todaysSettlements(Side side) { return ListQuery::todaysRows(info(side).settlements); }
 
 SqlText billSearch(Side side, const QString& party, const QString& partyName,
                    const QString& number) {

@@ -1,5 +1,7 @@
 #include "lists/ListQuery.h"
 
+#include "core/Clock.h"
+
 namespace ListQuery {
 
 namespace {
@@ -15,6 +17,25 @@ void addLine(SqlText& text, QString line, const QVariantList& values) {
 }
 
 } // namespace
+
+void whereToday(SqlText& text) { text.add(QStringLiteral("where rq=?"), Clock::todayText()); }
+
+SqlText todaysRows(const QString& table, const QString& dateField, const QString& orderField) {
+    SqlText q(QStringLiteral("SELECT * FROM ") + table);
+    q.add(QStringLiteral("where %1=?").arg(dateField), Clock::todayText());
+    q.add(QStringLiteral("order by ") + orderField);
+    return q;
+}
+
+QList<Field> lineFields(const QString& nameLabel) {
+    return {
+        Field::text(QStringLiteral("Edit1"), QStringLiteral("编码"),
+                    QStringLiteral("and txm like ?")),
+        Field::text(QStringLiteral("Edit2"), nameLabel, QStringLiteral("and ppgg like ?")),
+        Field::text(QStringLiteral("Edit3"), QStringLiteral("员工"),
+                    QStringLiteral("and jsr like ?")),
+    };
+}
 
 QList<Choice> stockChoices(const QString& field) {
     return {

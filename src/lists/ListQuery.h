@@ -87,6 +87,16 @@ QList<Choice> stockChoices(const QString& field);
 // The audit choices: "全部" / "未审核" / "已审核".
 QList<Choice> auditChoices();
 
+// "where rq=?" with today's date (Clock): the rows a list or window shows when it opens.
+void whereToday(SqlText& text);
+// "SELECT * FROM <table> where <dateField>=? order by <orderField>" with today's date.
+SqlText todaysRows(const QString& table, const QString& dateField = QStringLiteral("rq"),
+                   const QString& orderField = QStringLiteral("id"));
+
+// The boxes every document-line query ends with: 编码 (Edit1, txm), the item's name (Edit2,
+// ppgg, labelled `nameLabel`: "商品名称", "赠品名称") and 员工 (Edit3, jsr).
+QList<Field> lineFields(const QString& nameLabel);
+
 // Appends the condition lines for the input to `text`, in the fixed order. A line that starts
 // with "and" while `text` has no "where" yet (the boxes before it were left out) starts with
 // "where" instead, so the statement stays valid.

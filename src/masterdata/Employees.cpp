@@ -35,9 +35,7 @@ Outcome add(Dataset& yg, const Entry& entry) {
         return r;
     if (yg.database().exists(QStringLiteral("select xm from yg where xm=?"), {entry.xm.trimmed()}))
         return Refusal::warning(QStringLiteral("员工不可重复！"), QStringLiteral("xm"));
-    if (!yg.isOpen())
-        yg.open();
-    appendRow(yg, [&] { write(yg, entry); });
+    appendRowOpening(yg, [&] { write(yg, entry); });
     return {};
 }
 

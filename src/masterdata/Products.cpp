@@ -92,9 +92,7 @@ Outcome add(Dataset& sp, Entry entry) {
         return r;
     if (exists(sp.database(), entry.ppgg, entry.txm, entry.dw))
         return Refusal::warning(QStringLiteral("商品不可重复！"), QStringLiteral("txm"));
-    if (!sp.isOpen())
-        sp.open(SqlText(selectLine()).add(QStringLiteral("order by id")));
-    appendRow(sp, [&] {
+    appendRowOpening(sp, SqlText(selectLine()).add(QStringLiteral("order by id")), [&] {
         writeFields(sp, entry);
         sp.setText(QStringLiteral("ztbj"), discount());
     });

@@ -39,9 +39,7 @@ Outcome add(Dataset& ghs, const Entry& entry) {
     if (ghs.database().exists(QStringLiteral("select mc from ghs where mc=?"),
                               {entry.mc.trimmed()}))
         return Refusal::warning(QStringLiteral("厂商不可重复！"), QStringLiteral("mc"));
-    if (!ghs.isOpen())
-        ghs.open();
-    appendRow(ghs, [&] { write(ghs, entry); });
+    appendRowOpening(ghs, [&] { write(ghs, entry); });
     return {};
 }
 

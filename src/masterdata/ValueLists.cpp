@@ -45,9 +45,8 @@ Outcome ValueList::add(Dataset& dataset, const QString& value) const {
         return Refusal::information(emptyText, field);
     if (exists(dataset.database(), v))
         return Refusal::warning(duplicateText, field);
-    if (!dataset.isOpen())
-        dataset.open(SqlText(selectLine()).add(QStringLiteral("order by id")));
-    appendRow(dataset, [&] { dataset.setText(field, v); });
+    appendRowOpening(dataset, SqlText(selectLine()).add(QStringLiteral("order by id")),
+                     [&] { dataset.setText(field, v); });
     return {};
 }
 

@@ -61,9 +61,7 @@ Outcome add(Dataset& zp, const Input& in) {
             QStringLiteral("select ppgg,txm,dw from zp where ppgg=? and txm=? and dw=?"),
             {s.ppgg, s.txm, s.dw}))
         return Refusal::warning(QStringLiteral("商品不可重复！"), QStringLiteral("txm"));
-    if (!zp.isOpen())
-        zp.open();
-    appendRow(zp, [&] { write(zp, s); });
+    appendRowOpening(zp, [&] { write(zp, s); });
     return {};
 }
 

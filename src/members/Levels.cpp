@@ -12,9 +12,7 @@ Outcome add(Dataset& dj, const QString& level, Money discount) {
         return Refusal::information(QStringLiteral("等级不可为空！"), QStringLiteral("dj"));
     if (dj.database().exists(QStringLiteral("select dj from dj where dj=?"), {name}))
         return Refusal::warning(QStringLiteral("等级不可重复！"), QStringLiteral("dj"));
-    if (!dj.isOpen())
-        dj.open();
-    appendRow(dj, [&] {
+    appendRowOpening(dj, [&] {
         dj.setText(QStringLiteral("dj"), name);
         dj.setMoney(QStringLiteral("zk"), discount.rounded(2));
     });

@@ -55,9 +55,7 @@ Outcome add(Dataset& kh, const Input& in) {
     // The card is compared as it is stored (trimmed), so " 007" is the card "007".
     if (kh.database().exists(QStringLiteral("select bm from kh where bm=?"), {t.bm}))
         return Refusal::warning(QStringLiteral("会员卡号不可重复！"), QStringLiteral("mc"));
-    if (!kh.isOpen())
-        kh.open();
-    appendRow(kh, [&] {
+    appendRowOpening(kh, [&] {
         write(kh, t);
         kh.setText(QStringLiteral("ztbj"), usable());
     });

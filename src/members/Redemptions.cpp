@@ -1,6 +1,5 @@
 #include "members/Redemptions.h"
 
-#include "core/Clock.h"
 #include "data/Database.h"
 #include "data/DatasetWrites.h"
 
@@ -104,11 +103,7 @@ Outcome save(Dataset& ds, const Entry& in, Mode mode) {
     if (mode == Mode::New && !ds.isOpen())
         ds.open(todaysRecords());
     const Member m = *member(db, e.hybm);
-    writing(ds, [&] {
-        if (mode == Mode::New)
-            ds.append();
-        else
-            ds.edit();
+    writeRow(ds, mode == Mode::New ? RowWrite::Append : RowWrite::Edit, [&] {
         ds.setText(QStringLiteral("shbj"), audited());
         ds.setText(QStringLiteral("rq"), e.rq);
         ds.setText(QStringLiteral("hybm"), e.hybm);
@@ -121,7 +116,6 @@ Outcome save(Dataset& ds, const Entry& in, Mode mode) {
         ds.setMoney(QStringLiteral("sl"), e.sl);
         ds.setMoney(QStringLiteral("bcjf"), bcjf);
         ds.setText(QStringLiteral("bz"), e.bz);
-        ds.post();
     });
     if (const auto id = memberRow(db, e.hybm))
         movePoints(db, *id, -bcjf);
@@ -190,12 +184,7 @@ Totals totalsOf(const Dataset& ds) {
     return {ds.total(QStringLiteral("sl")), ds.total(QStringLiteral("bcjf"))};
 }
 
-SqlText todaysRecords() {
-    SqlText q(QStringLiteral("SELECT * FROM duihuan"));
-    q.add(QStringLiteral("where rq=?"), Clock::todayText());
-    q.add(QStringLiteral("order by id"));
-    return q;
-}
+SqlText todaysRecords() { return ListQuery::todaysRows(QStringLiteral("duihuan")); }
 
 ListQuery::Definition queryDefinition() {
     using ListQuery::Field;
@@ -207,13 +196,8 @@ ListQuery::Definition queryDefinition() {
                       ListQuery::auditChoices()),
         Field::text(QStringLiteral("Edit4"), QStringLiteral("会员"),
                     QStringLiteral("where hybm like ?")),
-        Field::text(QStringLiteral("Edit1"), QStringLiteral("编码"),
-                    QStringLiteral("and txm like ?")),
-        Field::text(QStringLiteral("Edit2"), QStringLiteral("赠品名称"),
-                    QStringLiteral("and ppgg like ?")),
-        Field::text(QStringLiteral("Edit3"), QStringLiteral("员工"),
-                    QStringLiteral("and jsr like ?")),
     };
+    d.fields += ListQuery::lineFields(QStringLiteral("赠品名称"));
     d.focus = QStringLiteral("Edit1");
     return d;
 }

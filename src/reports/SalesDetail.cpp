@@ -1,16 +1,10 @@
 #include "reports/SalesDetail.h"
 
-#include "core/Clock.h"
 #include "data/Database.h"
 
 namespace SalesDetail {
 
-SqlText todaysLines() {
-    SqlText q(QStringLiteral("SELECT * FROM xsfx"));
-    q.add(QStringLiteral("where rq=?"), Clock::todayText());
-    q.add(QStringLiteral("order by id"));
-    return q;
-}
+SqlText todaysLines() { return ListQuery::todaysRows(QStringLiteral("xsfx")); }
 
 ListQuery::Definition queryDefinition() {
     using ListQuery::Field;
@@ -24,13 +18,8 @@ ListQuery::Definition queryDefinition() {
                        {QStringLiteral("退货"), QStringLiteral("and sl<0")}}),
         Field::text(QStringLiteral("Edit4"), QStringLiteral("会员"),
                     QStringLiteral("where hybm like ?")),
-        Field::text(QStringLiteral("Edit1"), QStringLiteral("编码"),
-                    QStringLiteral("and txm like ?")),
-        Field::text(QStringLiteral("Edit2"), QStringLiteral("商品名称"),
-                    QStringLiteral("and ppgg like ?")),
-        Field::text(QStringLiteral("Edit3"), QStringLiteral("员工"),
-                    QStringLiteral("and jsr like ?")),
     };
+    d.fields += ListQuery::lineFields(QStringLiteral("商品名称"));
     d.focus = QStringLiteral("Edit1");
     return d;
 }

@@ -44,13 +44,8 @@ ListQuery::Definition conditions(Source source) {
         Field::text(QStringLiteral("Edit4"),
                     sales ? QStringLiteral("会员") : QStringLiteral("厂商"),
                     QStringLiteral("where %1 like ?").arg(partyField(source))),
-        Field::text(QStringLiteral("Edit1"), QStringLiteral("编码"),
-                    QStringLiteral("and txm like ?")),
-        Field::text(QStringLiteral("Edit2"), QStringLiteral("商品名称"),
-                    QStringLiteral("and ppgg like ?")),
-        Field::text(QStringLiteral("Edit3"), QStringLiteral("员工"),
-                    QStringLiteral("and jsr like ?")),
     };
+    d.fields += ListQuery::lineFields(QStringLiteral("商品名称"));
     d.focus = QStringLiteral("Edit1");
     return d;
 }

@@ -1,6 +1,5 @@
 #include "stock/StockLines.h"
 
-#include "core/Clock.h"
 #include "data/Database.h"
 #include "data/DatasetWrites.h"
 #include "stock/StockMovements.h"
@@ -135,20 +134,12 @@ Outcome save(Dataset& lines, const Book& book, Entry entry, Mode mode) {
     }
     Database& db = lines.database();
     if (mode == Mode::New && !lines.isOpen())
-        lines.open(SqlText(selectLine(book))
-                       .add(QStringLiteral("where rq=?"), Clock::todayText())
-                       .add(QStringLiteral("order by id")));
+        lines.open(ListQuery::todaysRows(book.table));
     const Money q = number(entry.sl);
     const Money v = number(entry.je);
     Transaction t(db);
-    writing(lines, [&] {
-        if (mode == Mode::New)
-            lines.append();
-        else
-            lines.edit();
-        writeFields(lines, book, entry);
-        lines.post();
-    });
+    writeRow(lines, mode == Mode::New ? RowWrite::Append : RowWrite::Edit,
+             [&] { writeFields(lines, book, entry); });
     move(db, book, {entry.txm, entry.ppgg, entry.dw}, q * Money(book.direction),
          v * Money(book.direction), number(entry.jg));
     t.commit();
@@ -210,10 +201,6 @@ Totals totalsOf(const Dataset& ds) {
 
 QString selectLine(const Book& book) { return QStringLiteral("SELECT * FROM ") + book.table; }
 
-void addTodayCondition(SqlText& text) {
-    text.add(QStringLiteral("where rq=?"), Clock::todayText());
-}
-
 ListQuery::Definition queryDefinition(const Book& book) {
     using ListQuery::Choice;
     using ListQuery::Field;
@@ -236,13 +223,8 @@ ListQuery::Definition queryDefinition(const Book& book) {
                                QStringLiteral("where ghs like ?"))
                  : Field::text(QStringLiteral("Edit4"), QStringLiteral("类型"),
                                QStringLiteral("where lx like ?")),
-        Field::text(QStringLiteral("Edit1"), QStringLiteral("编码"),
-                    QStringLiteral("and txm like ?")),
-        Field::text(QStringLiteral("Edit2"), QStringLiteral("商品名称"),
-                    QStringLiteral("and ppgg like ?")),
-        Field::text(QStringLiteral("Edit3"), QStringLiteral("员工"),
-                    QStringLiteral("and jsr like ?")),
     };
+    d.fields += ListQuery::lineFields(QStringLiteral("商品名称"));
     d.focus = QStringLiteral("Edit1");
     return d;
 }

@@ -111,8 +111,6 @@ Totals totalsOf(const Dataset& lines);
 
 // "SELECT * FROM cgfx"
 QString selectLine(const Book& book);
-// "where rq=?" with today: the lines a list shows when it opens.
-void addTodayCondition(SqlText& text);
 
 // The query dialog of the list: TFcxcg1 for purchases (type 全部/进货/退货 and 厂商), TFcxrk1
 // for stock-in and stock-out (audit 全部/已审核/未审核 and 类型).

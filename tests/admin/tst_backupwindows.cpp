@@ -10,6 +10,7 @@
 #include "data/ui/DialogRunner.h"
 #include "support/MessageRecorder.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -35,8 +36,10 @@ int products(TestDatabase& t) {
 }
 
 void addProduct(TestDatabase& t, const QString& code) {
-    t.db().exec(QStringLiteral("insert into sp (txm,ppgg,dw) values(?,?,?)"),
-                {code, code, QStringLiteral("个")});
+    insertRow(t.db(), QStringLiteral("sp"),
+              {{QStringLiteral("txm"), code},
+               {QStringLiteral("ppgg"), code},
+               {QStringLiteral("dw"), QStringLiteral("个")}});
 }
 
 } // namespace

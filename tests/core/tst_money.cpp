@@ -1,12 +1,11 @@
 #include "core/Money.h"
+#include "support/TestValues.h"
 
 #include <QTest>
 
 #include <limits>
 
 namespace {
-
-Money m(const char* text) { return Money::fromString(QString::fromLatin1(text)); }
 
 constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
 constexpr int64_t kMin = std::numeric_limits<int64_t>::min();

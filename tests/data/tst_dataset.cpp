@@ -2,6 +2,7 @@
 #include "data/DatasetWrites.h"
 #include "data/ui/DatasetView.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <QHeaderView>
 #include <QSignalSpy>
@@ -16,14 +17,6 @@ void addSupplier(Dataset& ds, const QString& name, const QString& contact = QStr
     if (!contact.isNull())
         ds.setText(QStringLiteral("lxr"), contact);
     ds.post();
-}
-
-QStringList column(const Dataset& ds, const QString& field) {
-    QStringList out;
-    const int c = ds.fieldIndex(field);
-    for (int r = 0; r < ds.count(); ++r)
-        out << ds.text(r, c);
-    return out;
 }
 
 } // namespace

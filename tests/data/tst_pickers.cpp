@@ -16,6 +16,7 @@
 #include "members/ui/TFzp2.h"
 #include "support/MessageRecorder.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <QBrush>
 #include <QImage>
@@ -27,10 +28,6 @@
 #include <memory>
 
 namespace {
-
-QVariant money(const char* text) {
-    return QVariant::fromValue(Money::fromString(QString::fromLatin1(text)));
-}
 
 // A small shop: categories, products (one name with a quote, one with a percent sign), members
 // (one blocked), suppliers, employees and gifts.
@@ -52,7 +49,8 @@ void fillShop(Database& db) {
         db.exec(
             QStringLiteral("insert into sp (lb,txm,ppgg,dw,jj,kcjg,ztbj) values(?,?,?,?,?,?,?)"),
             {QString::fromUtf8(p.lb), QString::fromUtf8(p.txm), QString::fromUtf8(p.ppgg),
-             QString::fromUtf8(p.dw), money(p.jj), money(p.kcjg), QString::fromUtf8(p.ztbj)});
+             QString::fromUtf8(p.dw), moneyValue(p.jj), moneyValue(p.kcjg),
+             QString::fromUtf8(p.ztbj)});
     struct M {
         const char *bm, *mc, *ztbj;
     };
@@ -67,9 +65,9 @@ void fillShop(Database& db) {
             {QStringLiteral("王五"), QStringLiteral("销售部"), QStringLiteral("赵六"),
              QStringLiteral("仓库")});
     db.exec(QStringLiteral("insert into zp (txm,ppgg,dw,sl,jfjs) values(?,?,?,?,?),(?,?,?,?,?)"),
-            {QStringLiteral("G01"), QStringLiteral("雨伞"), QStringLiteral("把"), money("5"),
-             money("100"), QStringLiteral("G02"), QStringLiteral("水杯"), QStringLiteral("个"),
-             money("3"), money("50")});
+            {QStringLiteral("G01"), QStringLiteral("雨伞"), QStringLiteral("把"), moneyValue("5"),
+             moneyValue("100"), QStringLiteral("G02"), QStringLiteral("水杯"), QStringLiteral("个"),
+             moneyValue("3"), moneyValue("50")});
     tx.commit();
 }
 
@@ -97,14 +95,6 @@ QString keyField(const QString& form) {
     if (form == QLatin1String("TFyg2"))
         return QStringLiteral("xm");
     return QStringLiteral("txm");
-}
-
-QStringList column(const Dataset& ds, const QString& field) {
-    QStringList out;
-    const int c = ds.fieldIndex(field);
-    for (int r = 0; r < ds.count(); ++r)
-        out << ds.text(r, c);
-    return out;
 }
 
 // Whether the grid's cells show red text (pure red pixels in its painted viewport).

@@ -11,6 +11,7 @@
 #include "print/ui/TFdyPreview1.h"
 #include "support/MessageRecorder.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <QBrush>
 #include <QCheckBox>
@@ -44,14 +45,6 @@ void addPurchase(Database& db, const QString& date, const QString& name, const Q
     db.exec(QStringLiteral("insert into cgfx (rq,ppgg,sl,je,shbj) values(?,?,?,?,?)"),
             {date, name, QVariant::fromValue(Money::fromString(qty)),
              QVariant::fromValue(Money::fromString(amount)), audit});
-}
-
-QStringList column(const Dataset& ds, const QString& field) {
-    QStringList out;
-    const int c = ds.fieldIndex(field);
-    for (int r = 0; r < ds.count(); ++r)
-        out << ds.text(r, c);
-    return out;
 }
 
 // The purchase records list as a record window: today's rows, totals of quantity and amount,

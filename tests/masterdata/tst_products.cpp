@@ -14,6 +14,7 @@
 #include "masterdata/ui/TFtjsp1.h"
 #include "support/MessageRecorder.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <QApplication>
 #include <QBrush>
@@ -26,10 +27,6 @@
 #include <memory>
 
 namespace {
-
-QVariant money(const char* text) {
-    return QVariant::fromValue(Money::fromString(QString::fromLatin1(text)));
-}
 
 // Replaces the default categories and units of a new database by two of each.
 void addCategoriesAndUnits(Database& db) {
@@ -56,7 +53,8 @@ void addProducts(Database& db) {
         db.exec(
             QStringLiteral("insert into sp (lb,txm,ppgg,dw,kcsl,kcje,ztbj) values(?,?,?,?,?,?,?)"),
             {QString::fromUtf8(p.lb), QString::fromUtf8(p.txm), QString::fromUtf8(p.ppgg),
-             QString::fromUtf8(p.dw), money(p.kcsl), money(p.kcje), QString::fromUtf8(p.ztbj)});
+             QString::fromUtf8(p.dw), moneyValue(p.kcsl), moneyValue(p.kcje),
+             QString::fromUtf8(p.ztbj)});
 }
 
 // One stored field of the product of that name, numbers as "0.00".
@@ -92,13 +90,6 @@ template <typename T = QLineEdit> T* box(QWidget* w, const char* name) {
     if (!b)
         qFatal("no box %s", name);
     return b;
-}
-
-QStringList column(const Dataset& ds, const QString& field) {
-    QStringList out;
-    for (int r = 0; r < ds.count(); ++r)
-        out << ds.text(r, ds.fieldIndex(field));
-    return out;
 }
 
 } // namespace

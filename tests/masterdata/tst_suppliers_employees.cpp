@@ -14,6 +14,7 @@
 #include "sheets/ui/TFdr1.h"
 #include "support/MessageRecorder.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -52,14 +53,6 @@ Employees::Entry employee(const QString& name, const QString& sex = QStringLiter
 
 QString scalar(Database& db, const QString& sql, const QVariantList& binds = {}) {
     return db.scalar(sql, binds).toString();
-}
-
-QStringList column(const Dataset& ds, const QString& field) {
-    QStringList out;
-    const int c = ds.fieldIndex(field);
-    for (int r = 0; r < ds.count(); ++r)
-        out << ds.text(r, c);
-    return out;
 }
 
 QStringList toolBarCaptions(const RecordListWindow& w) {

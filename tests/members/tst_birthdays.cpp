@@ -3,6 +3,7 @@
 #include "data/DM1.h"
 #include "members/BirthdayReminders.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <QTest>
 
@@ -10,8 +11,11 @@ namespace {
 
 void addMember(Database& db, const QString& card, const QString& born,
                const QString& state = QStringLiteral("可用")) {
-    db.exec(QStringLiteral("insert into kh (bm,mc,csrq,ztbj) values (?,?,?,?)"),
-            {card, QStringLiteral("会员") + card, born, state});
+    insertRow(db, QStringLiteral("kh"),
+              {{QStringLiteral("bm"), card},
+               {QStringLiteral("mc"), QStringLiteral("会员") + card},
+               {QStringLiteral("csrq"), born},
+               {QStringLiteral("ztbj"), state}});
 }
 
 QStringList cardsOnDay(TestDatabase& t, const QDate& today, int n) {

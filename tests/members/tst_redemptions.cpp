@@ -4,17 +4,20 @@
 #include "data/DM1.h"
 #include "members/Redemptions.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <QTest>
 
 namespace {
 
-Money m(const char* text) { return Money::fromString(QString::fromLatin1(text)); }
-
 void addMember(Database& db, const QString& card, const QString& name, const char* points,
                const QString& state = QStringLiteral("可用")) {
-    db.exec(QStringLiteral("insert into kh (bm,mc,dj,zjf,ztbj) values (?,?,'普通',?,?)"),
-            {card, name, QVariant::fromValue(m(points)), state});
+    insertRow(db, QStringLiteral("kh"),
+              {{QStringLiteral("bm"), card},
+               {QStringLiteral("mc"), name},
+               {QStringLiteral("dj"), QStringLiteral("普通")},
+               {QStringLiteral("zjf"), moneyValue(points)},
+               {QStringLiteral("ztbj"), state}});
 }
 
 void addGift(Database& db, const QString& code, const QString& name, const QString& unit,
@@ -25,10 +28,19 @@ void addGift(Database& db, const QString& code, const QString& name, const QStri
              QVariant::fromValue((sl * jg).rounded(2)), QVariant::fromValue(m(points))});
 }
 
-Money points(Database& db, const QString& card) {
-    return Money::fromRaw(
-        db.scalar(QStringLiteral("select zjf from kh where bm=?"), {card}).toLongLong());
-}
+// Member 001 (张三, 1000 points) and gift G1 (杯子, 5 个 at 3, 100 points each) with the
+// redemption dataset: where most tests start.
+struct CupShop {
+    TestDatabase t;
+    Database& db = t.db();
+    Dataset& ds = *t.dm().AQduihuan1;
+
+    CupShop() {
+        addMember(db, QStringLiteral("001"), QStringLiteral("张三"), "1000");
+        addGift(db, QStringLiteral("G1"), QStringLiteral("杯子"), QStringLiteral("个"), "5", "3",
+                "100");
+    }
+};
 
 struct GiftStock {
     Money sl, jg, je, jfjs;
@@ -194,12 +206,12 @@ void TestRedemptions::saveChecks() {
 
     Redemptions::Entry e = entryFor(db, card, code, quantity.toLatin1().constData());
     e.jsr = handler;
-    const Money before = points(db, card);
+    const Money before = memberPoints(db, card);
     const Outcome r = Redemptions::save(*t.dm().AQduihuan1, e, Redemptions::Mode::New);
     if (expected.isEmpty()) {
         QVERIFY2(!r, qPrintable(r ? r->text : QString()));
         QCOMPARE(records(db), 1);
-        QCOMPARE(points(db, card), before - Redemptions::points(e.jfjs, e.sl));
+        QCOMPARE(memberPoints(db, card), before - Redemptions::points(e.jfjs, e.sl));
     } else {
         QVERIFY(r);
         QCOMPARE(r->text, expected);
@@ -207,7 +219,7 @@ void TestRedemptions::saveChecks() {
         QCOMPARE(r->kind, Refusal::Kind::Information);
         QCOMPARE(records(db), 0);
         if (card == QLatin1String("001"))
-            QCOMPARE(points(db, card), before);
+            QCOMPARE(memberPoints(db, card), before);
     }
 }
 
@@ -220,7 +232,7 @@ void TestRedemptions::pointsRunOutAtExactlyZero() {
     addGift(db, QStringLiteral("G2"), QStringLiteral("笔"), QStringLiteral("支"), "5", "1", "1");
     Dataset& ds = *t.dm().AQduihuan1;
     QVERIFY(!Redemptions::save(ds, entryFor(db, "001", "G1", "1"), Redemptions::Mode::New));
-    QCOMPARE(points(db, "001"), Money());
+    QCOMPARE(memberPoints(db, "001"), Money());
     const Outcome second =
         Redemptions::save(ds, entryFor(db, "001", "G2", "1"), Redemptions::Mode::New);
     QVERIFY(second);
@@ -229,12 +241,8 @@ void TestRedemptions::pointsRunOutAtExactlyZero() {
 }
 
 void TestRedemptions::redeemingMovesGiftStockAtItsCost() {
-    TestDatabase t;
-    Database& db = t.db();
-    addMember(db, QStringLiteral("001"), QStringLiteral("张三"), "1000");
-    addGift(db, QStringLiteral("G1"), QStringLiteral("杯子"), QStringLiteral("个"), "5", "3",
-            "100");
-    Dataset& ds = *t.dm().AQduihuan1;
+    CupShop shop;
+    auto& [t, db, ds] = shop;
     Redemptions::Entry e = entryFor(db, "001", "G1", "2");
     e.bz = QStringLiteral(" 备注 ");
     QVERIFY(!Redemptions::save(ds, e, Redemptions::Mode::New));
@@ -242,7 +250,7 @@ void TestRedemptions::redeemingMovesGiftStockAtItsCost() {
     const GiftStock g = giftStock(db, "G1");
     QCOMPARE(g.sl, m("3"));
     QCOMPARE(g.je, m("9"));
-    QCOMPARE(points(db, "001"), m("800"));
+    QCOMPARE(memberPoints(db, "001"), m("800"));
     // The record: audited, the member's name from the card, texts as typed, the points worked out.
     QCOMPARE(ds.count(), 1);
     QCOMPARE(ds.text("shbj"), QStringLiteral("已审核"));
@@ -256,18 +264,14 @@ void TestRedemptions::redeemingMovesGiftStockAtItsCost() {
 }
 
 void TestRedemptions::reverseAuditGivesBackOnce() {
-    TestDatabase t;
-    Database& db = t.db();
-    addMember(db, QStringLiteral("001"), QStringLiteral("张三"), "1000");
-    addGift(db, QStringLiteral("G1"), QStringLiteral("杯子"), QStringLiteral("个"), "5", "3",
-            "100");
-    Dataset& ds = *t.dm().AQduihuan1;
+    CupShop shop;
+    auto& [t, db, ds] = shop;
     QVERIFY(!Redemptions::save(ds, entryFor(db, "001", "G1", "2"), Redemptions::Mode::New));
 
     QVERIFY(!Redemptions::checkReverseAudit(ds));
     QVERIFY(!Redemptions::reverseAudit(ds));
     QCOMPARE(ds.text("shbj"), QStringLiteral("未审核"));
-    QCOMPARE(points(db, "001"), m("1000"));
+    QCOMPARE(memberPoints(db, "001"), m("1000"));
     QCOMPARE(giftStock(db, "G1").sl, m("5"));
     QCOMPARE(giftStock(db, "G1").je, m("15"));
 
@@ -275,17 +279,13 @@ void TestRedemptions::reverseAuditGivesBackOnce() {
     QVERIFY(again);
     QCOMPARE(again->text, QStringLiteral("数据已经反审！"));
     QCOMPARE(again->kind, Refusal::Kind::Warning);
-    QCOMPARE(points(db, "001"), m("1000"));
+    QCOMPARE(memberPoints(db, "001"), m("1000"));
     QCOMPARE(giftStock(db, "G1").sl, m("5"));
 }
 
 void TestRedemptions::reverseAuditRecreatesDeletedGift() {
-    TestDatabase t;
-    Database& db = t.db();
-    addMember(db, QStringLiteral("001"), QStringLiteral("张三"), "1000");
-    addGift(db, QStringLiteral("G1"), QStringLiteral("杯子"), QStringLiteral("个"), "5", "3",
-            "100");
-    Dataset& ds = *t.dm().AQduihuan1;
+    CupShop shop;
+    auto& [t, db, ds] = shop;
     QVERIFY(!Redemptions::save(ds, entryFor(db, "001", "G1", "2"), Redemptions::Mode::New));
     db.exec(QStringLiteral("delete from zp"));
 
@@ -301,12 +301,8 @@ void TestRedemptions::reverseAuditRecreatesDeletedGift() {
 }
 
 void TestRedemptions::reverseAuditRefusesMissingMember() {
-    TestDatabase t;
-    Database& db = t.db();
-    addMember(db, QStringLiteral("001"), QStringLiteral("张三"), "1000");
-    addGift(db, QStringLiteral("G1"), QStringLiteral("杯子"), QStringLiteral("个"), "5", "3",
-            "100");
-    Dataset& ds = *t.dm().AQduihuan1;
+    CupShop shop;
+    auto& [t, db, ds] = shop;
     QVERIFY(!Redemptions::save(ds, entryFor(db, "001", "G1", "2"), Redemptions::Mode::New));
     db.exec(QStringLiteral("delete from kh"));
 
@@ -318,12 +314,8 @@ void TestRedemptions::reverseAuditRefusesMissingMember() {
 }
 
 void TestRedemptions::modifyAfterReverseAuditAppliesCorrectedValues() {
-    TestDatabase t;
-    Database& db = t.db();
-    addMember(db, QStringLiteral("001"), QStringLiteral("张三"), "1000");
-    addGift(db, QStringLiteral("G1"), QStringLiteral("杯子"), QStringLiteral("个"), "5", "3",
-            "100");
-    Dataset& ds = *t.dm().AQduihuan1;
+    CupShop shop;
+    auto& [t, db, ds] = shop;
     QVERIFY(!Redemptions::save(ds, entryFor(db, "001", "G1", "2"), Redemptions::Mode::New));
 
     const Outcome audited = Redemptions::checkModify(ds);
@@ -340,18 +332,14 @@ void TestRedemptions::modifyAfterReverseAuditAppliesCorrectedValues() {
     QCOMPARE(records(db), 1);
     QCOMPARE(ds.text("shbj"), QStringLiteral("已审核"));
     QCOMPARE(ds.money("bcjf"), m("100"));
-    QCOMPARE(points(db, "001"), m("900"));
+    QCOMPARE(memberPoints(db, "001"), m("900"));
     QCOMPARE(giftStock(db, "G1").sl, m("4"));
     QCOMPARE(giftStock(db, "G1").je, m("12"));
 }
 
 void TestRedemptions::failureWritesNothing() {
-    TestDatabase t;
-    Database& db = t.db();
-    addMember(db, QStringLiteral("001"), QStringLiteral("张三"), "1000");
-    addGift(db, QStringLiteral("G1"), QStringLiteral("杯子"), QStringLiteral("个"), "5", "3",
-            "100");
-    Dataset& ds = *t.dm().AQduihuan1;
+    CupShop shop;
+    auto& [t, db, ds] = shop;
     QVERIFY(!Redemptions::save(ds, entryFor(db, "001", "G1", "1"), Redemptions::Mode::New));
     // The gift update is the last step of both commands: when it fails, the steps before it go.
     db.exec(QStringLiteral("create trigger zp_fails before update on zp begin "
@@ -360,21 +348,17 @@ void TestRedemptions::failureWritesNothing() {
         DbError, Redemptions::save(ds, entryFor(db, "001", "G1", "2"), Redemptions::Mode::New));
     QCOMPARE(records(db), 1);
     QCOMPARE(ds.count(), 1);
-    QCOMPARE(points(db, "001"), m("900"));
+    QCOMPARE(memberPoints(db, "001"), m("900"));
 
     QVERIFY_THROWS_EXCEPTION(DbError, Redemptions::reverseAudit(ds));
-    QCOMPARE(points(db, "001"), m("900"));
+    QCOMPARE(memberPoints(db, "001"), m("900"));
     QCOMPARE(db.scalar(QStringLiteral("select shbj from duihuan")).toString(),
              QStringLiteral("已审核"));
 }
 
 void TestRedemptions::deleteGivesNothingBack() {
-    TestDatabase t;
-    Database& db = t.db();
-    addMember(db, QStringLiteral("001"), QStringLiteral("张三"), "1000");
-    addGift(db, QStringLiteral("G1"), QStringLiteral("杯子"), QStringLiteral("个"), "5", "3",
-            "100");
-    Dataset& ds = *t.dm().AQduihuan1;
+    CupShop shop;
+    auto& [t, db, ds] = shop;
     const Outcome closed = Redemptions::checkDelete(ds);
     QVERIFY(closed);
     QCOMPARE(closed->text, QStringLiteral("数据表未打开，请先查询！"));
@@ -382,7 +366,7 @@ void TestRedemptions::deleteGivesNothingBack() {
     QVERIFY(!Redemptions::checkDelete(ds));
     ds.remove();
     QCOMPARE(records(db), 0);
-    QCOMPARE(points(db, "001"), m("800"));
+    QCOMPARE(memberPoints(db, "001"), m("800"));
     QCOMPARE(giftStock(db, "G1").sl, m("3"));
     QCOMPARE(Redemptions::checkDelete(ds)->text, QStringLiteral("没有数据可删除，请先查询！"));
 }

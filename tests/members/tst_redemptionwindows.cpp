@@ -9,6 +9,7 @@
 #include "members/ui/TFtjdui1.h"
 #include "support/MessageRecorder.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -19,13 +20,14 @@
 
 namespace {
 
-Money m(const char* text) { return Money::fromString(QString::fromLatin1(text)); }
-
 void addMember(Database& db, const char* card, const char* name, const char* points,
                const char* born = "19800101") {
-    db.exec(QStringLiteral("insert into kh (bm,mc,zjf,csrq,ztbj) values (?,?,?,?,'可用')"),
-            {QString::fromUtf8(card), QString::fromUtf8(name), QVariant::fromValue(m(points)),
-             QString::fromLatin1(born)});
+    insertRow(db, QStringLiteral("kh"),
+              {{QStringLiteral("bm"), QString::fromUtf8(card)},
+               {QStringLiteral("mc"), QString::fromUtf8(name)},
+               {QStringLiteral("zjf"), moneyValue(points)},
+               {QStringLiteral("csrq"), QString::fromLatin1(born)},
+               {QStringLiteral("ztbj"), QStringLiteral("可用")}});
 }
 
 void addGift(Database& db, const char* code, const char* name, const char* points) {
@@ -40,12 +42,6 @@ QLineEdit* box(QWidget& w, const char* name) {
     if (!b)
         qFatal("no box %s", name);
     return b;
-}
-
-Money points(Database& db, const char* card) {
-    return Money::fromRaw(
-        db.scalar(QStringLiteral("select zjf from kh where bm=?"), {QString::fromLatin1(card)})
-            .toLongLong());
 }
 
 std::unique_ptr<TFmain1> mainWindowFor(TDM1& dm, const QStringList& permissions) {
@@ -93,7 +89,7 @@ void TestRedemptionWindows::entryLooksUpAndSaves() {
     QTest::mouseClick(d.saveButton(), Qt::LeftButton);
     QVERIFY2(messages.boxes.isEmpty(), qPrintable(messages.lastText()));
 
-    QCOMPARE(points(t.db(), "001"), m("50"));
+    QCOMPARE(memberPoints(t.db(), "001"), m("50"));
     // Ready for the same member's next gift.
     QVERIFY(d.isVisible());
     QCOMPARE(box(d, "Edit1")->text(), QStringLiteral("001"));
@@ -121,7 +117,7 @@ void TestRedemptionWindows::refusalPutsTheFocusOnTheCard() {
     QCOMPARE(messages.lastText(), QStringLiteral("积分不够，不可兑换！"));
     QCOMPARE(messages.boxes.last().caption, QStringLiteral("提示"));
     QCOMPARE(d.focusWidget(), box(d, "Edit1"));
-    QCOMPARE(points(t.db(), "001"), m("150"));
+    QCOMPARE(memberPoints(t.db(), "001"), m("150"));
 }
 
 void TestRedemptionWindows::enterOnAnUnknownCardOpensThePicker() {
@@ -175,15 +171,15 @@ void TestRedemptionWindows::listReverseAuditsOnce() {
     messages.answers.enqueue(Messages::Answer::Cancel);
     QVERIFY(list->runCommand(QStringLiteral("反审")));
     QCOMPARE(messages.lastText(), QStringLiteral("确定要反审么？"));
-    QCOMPARE(points(t.db(), "001"), m("50"));
+    QCOMPARE(memberPoints(t.db(), "001"), m("50"));
 
     QVERIFY(list->runCommand(QStringLiteral("反审核")));
-    QCOMPARE(points(t.db(), "001"), m("150"));
+    QCOMPARE(memberPoints(t.db(), "001"), m("150"));
     QCOMPARE(list->dataset().text(QStringLiteral("shbj")), QStringLiteral("未审核"));
     QVERIFY(list->runCommand(QStringLiteral("反审")));
     QCOMPARE(messages.lastText(), QStringLiteral("数据已经反审！"));
     QCOMPARE(messages.boxes.last().caption, QStringLiteral("警告"));
-    QCOMPARE(points(t.db(), "001"), m("150"));
+    QCOMPARE(memberPoints(t.db(), "001"), m("150"));
 }
 
 void TestRedemptionWindows::reminderOpensAtStartOnTheDayAfterTomorrow() {

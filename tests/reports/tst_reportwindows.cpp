@@ -12,6 +12,7 @@
 #include "reports/ui/TFxstj2.h"
 #include "support/MessageRecorder.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -28,8 +29,6 @@ namespace {
 
 const QString Admin = QStringLiteral("系统管理员");
 const QString Clerk = QStringLiteral("收银员");
-
-Money m(const char* text) { return Money::fromString(QString::fromLatin1(text)); }
 
 void addSale(Database& db, const char* rq, const char* txm, const char* sl, const char* je,
              const char* cbje, const char* hybm, const char* jsr) {

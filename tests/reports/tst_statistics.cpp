@@ -5,12 +5,11 @@
 #include "reports/SalesDetail.h"
 #include "reports/Statistics.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <QTest>
 
 namespace {
-
-Money m(const char* text) { return Money::fromString(QString::fromLatin1(text)); }
 
 struct SaleLine {
     const char* rq;

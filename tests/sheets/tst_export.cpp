@@ -5,6 +5,7 @@
 #include "sheets/ui/GridExport.h"
 #include "support/MessageRecorder.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,8 +17,11 @@ namespace {
 void clearMembers(Database& db) { db.exec(QStringLiteral("delete from kh")); }
 
 void addMember(Database& db, const QString& card, const QString& name, const QString& points) {
-    db.exec(QStringLiteral("insert into kh (bm,mc,zjf,ztbj) values(?,?,?,'可用')"),
-            {card, name, QVariant::fromValue(Money::fromString(points))});
+    insertRow(db, QStringLiteral("kh"),
+              {{QStringLiteral("bm"), card},
+               {QStringLiteral("mc"), name},
+               {QStringLiteral("zjf"), QVariant::fromValue(m(points))},
+               {QStringLiteral("ztbj"), QStringLiteral("可用")}});
 }
 
 // Captures the file the export opens instead of starting a desktop program.

@@ -1,14 +1,13 @@
 #include "data/DM1.h"
 #include "stock/StockDetail.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <QTest>
 
 using StockDetail::Conversion;
 
 namespace {
-
-Money m(const char* s) { return Money::fromString(QString::fromUtf8(s)); }
 
 // Every product as "ppgg dw kcsl/kcjg/kcje lb", in entry order.
 QStringList products(Database& db) {

@@ -3,6 +3,7 @@
 #include "stock/StockLines.h"
 #include "stock/StockTypes.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <QTest>
 
@@ -11,8 +12,6 @@ using StockLines::Entry;
 using StockLines::Mode;
 
 namespace {
-
-Money m(const char* s) { return Money::fromString(QString::fromUtf8(s)); }
 
 // A product's stock as "kcsl/kcjg/kcje/lb" for every row of the key, in entry order.
 QStringList stock(Database& db, const QString& txm, const QString& ppgg, const QString& dw) {
@@ -29,10 +28,16 @@ QStringList stock(Database& db, const QString& txm, const QString& ppgg, const Q
 
 void addProduct(Database& db, const QString& txm, const QString& ppgg, const QString& dw,
                 const char* kcsl, const char* kcjg, const char* kcje) {
-    db.exec(QStringLiteral("insert into sp (lb,txm,ppgg,dw,jj,kcsl,kcjg,kcje,ztbj) "
-                           "values('文具',?,?,?,0,?,?,?,'打折')"),
-            {txm, ppgg, dw, QVariant::fromValue(m(kcsl)), QVariant::fromValue(m(kcjg)),
-             QVariant::fromValue(m(kcje))});
+    insertRow(db, QStringLiteral("sp"),
+              {{QStringLiteral("lb"), QStringLiteral("文具")},
+               {QStringLiteral("txm"), txm},
+               {QStringLiteral("ppgg"), ppgg},
+               {QStringLiteral("dw"), dw},
+               {QStringLiteral("jj"), 0},
+               {QStringLiteral("kcsl"), moneyValue(kcsl)},
+               {QStringLiteral("kcjg"), moneyValue(kcjg)},
+               {QStringLiteral("kcje"), moneyValue(kcje)},
+               {QStringLiteral("ztbj"), QStringLiteral("打折")}});
 }
 
 const QString Code = QStringLiteral("6901");

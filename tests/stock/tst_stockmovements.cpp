@@ -1,6 +1,7 @@
 #include "data/Database.h"
 #include "stock/StockMovements.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <QTest>
 
@@ -28,14 +29,15 @@ QList<Stock> stockOf(Database& db, const Key& key) {
 
 void addProduct(Database& db, const Key& key, const QString& kcsl, const QString& kcjg,
                 const QString& kcje) {
-    db.exec(QStringLiteral("insert into sp (lb,txm,ppgg,dw,kcsl,kcjg,kcje) values "
-                           "('文具',?,?,?,?,?,?)"),
-            {key.txm, key.ppgg, key.dw, QVariant::fromValue(Money::fromString(kcsl)),
-             QVariant::fromValue(Money::fromString(kcjg)),
-             QVariant::fromValue(Money::fromString(kcje))});
+    insertRow(db, QStringLiteral("sp"),
+              {{QStringLiteral("lb"), QStringLiteral("文具")},
+               {QStringLiteral("txm"), key.txm},
+               {QStringLiteral("ppgg"), key.ppgg},
+               {QStringLiteral("dw"), key.dw},
+               {QStringLiteral("kcsl"), QVariant::fromValue(m(kcsl))},
+               {QStringLiteral("kcjg"), QVariant::fromValue(m(kcjg))},
+               {QStringLiteral("kcje"), QVariant::fromValue(m(kcje))}});
 }
-
-Money m(const QString& s) { return Money::fromString(s); }
 
 } // namespace
 

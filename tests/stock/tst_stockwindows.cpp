@@ -18,6 +18,7 @@
 #include "stock/ui/TFxgkcfx3.h"
 #include "support/MessageRecorder.h"
 #include "support/TestDatabase.h"
+#include "support/TestValues.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -29,8 +30,6 @@
 
 namespace {
 
-Money m(const char* s) { return Money::fromString(QString::fromUtf8(s)); }
-
 QLineEdit* box(QWidget& w, const char* name) {
     return w.findChild<QLineEdit*>(QString::fromLatin1(name));
 }
@@ -38,11 +37,16 @@ QLineEdit* box(QWidget& w, const char* name) {
 void addProduct(Database& db, const char* lb, const char* txm, const char* ppgg, const char* dw,
                 const char* jj, const char* kcsl, const char* kcjg) {
     const Money sl = m(kcsl), jg = m(kcjg);
-    db.exec(QStringLiteral("insert into sp (lb,txm,ppgg,dw,jj,kcsl,kcjg,kcje,ztbj) "
-                           "values(?,?,?,?,?,?,?,?,'打折')"),
-            {QString::fromUtf8(lb), QString::fromUtf8(txm), QString::fromUtf8(ppgg),
-             QString::fromUtf8(dw), QVariant::fromValue(m(jj)), QVariant::fromValue(sl),
-             QVariant::fromValue(jg), QVariant::fromValue((sl * jg).rounded(2))});
+    insertRow(db, QStringLiteral("sp"),
+              {{QStringLiteral("lb"), QString::fromUtf8(lb)},
+               {QStringLiteral("txm"), QString::fromUtf8(txm)},
+               {QStringLiteral("ppgg"), QString::fromUtf8(ppgg)},
+               {QStringLiteral("dw"), QString::fromUtf8(dw)},
+               {QStringLiteral("jj"), moneyValue(jj)},
+               {QStringLiteral("kcsl"), QVariant::fromValue(sl)},
+               {QStringLiteral("kcjg"), QVariant::fromValue(jg)},
+               {QStringLiteral("kcje"), QVariant::fromValue((sl * jg).rounded(2))},
+               {QStringLiteral("ztbj"), QStringLiteral("打折")}});
 }
 
 QString stockOf(Database& db, const char* ppgg) {

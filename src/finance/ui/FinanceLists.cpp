@@ -1,6 +1,5 @@
 #include "finance/ui/FinanceLists.h"
 
-#include "core/Clock.h"
 #include "core/DocumentNumber.h"
 #include "data/DM1.h"
 #include "data/ui/Command.h"
@@ -23,26 +22,15 @@ namespace {
 const QString AddMode = QStringLiteral("新增");
 
 QList<ListCommand> toolBar(bool withReverseAudit) {
-    QList<ListCommand> bar;
-    if (withReverseAudit)
-        bar << ListCommand{ListAction::ReverseAudit, QStringLiteral("反审"),
-                           QStringLiteral("SB33")};
-    bar << ListCommand{ListAction::Add, QStringLiteral("新增"), QStringLiteral("SB44")}
-        << ListCommand{ListAction::Modify, QStringLiteral("修改"), QStringLiteral("SB55")}
-        << ListCommand{ListAction::Delete, QStringLiteral("删除"), QStringLiteral("SB66")}
-        << ListCommand{ListAction::Query, QStringLiteral("查询"), QStringLiteral("SB77")}
-        << ListCommand{ListAction::Print, QStringLiteral("打印"), QStringLiteral("SB88")}
-        << ListCommand{ListAction::Export, QStringLiteral("导出"), QStringLiteral("SB99")}
-        << ListCommand{ListAction::Close, QStringLiteral("关闭"), QStringLiteral("SB100")};
-    return bar;
+    return ListDefinition::recordBar(withReverseAudit ? std::optional(ListAction::ReverseAudit)
+                                                      : std::nullopt,
+                                     ButtonNames::Numbered);
 }
 
 // The bill number, shown whole.
 GridColumn numberColumn(const QString& caption) {
     return {QStringLiteral("dh"), caption, true, std::nullopt, GridColumn::DocumentNumber};
 }
-
-void todayOnly(SqlText& text) { text.add(QStringLiteral("where rq=?"), Clock::todayText()); }
 
 } // namespace
 
@@ -120,10 +108,7 @@ ListDefinition settlements(TDM1& dm, Side side) {
     d.title =
         suppliers ? QStringLiteral("本店还款（采购付款）") : QStringLiteral("顾客还款（销售收款）");
     d.dataset = suppliers ? dm.AQfkfx1 : dm.AQskfx1;
-    d.selectLine = QStringLiteral("SELECT * FROM %1").arg(Finance::info(side).settlements);
-    // A year of payments is a hundred thousand rows and more.
-    d.readOnDemand = true;
-    d.defaultCondition = todayOnly;
+    d.showTodayOf(Finance::info(side).settlements);
     d.columns = {{QStringLiteral("shbj"), QStringLiteral("审核")},
                  {QStringLiteral("rq"), QStringLiteral("日期")},
                  numberColumn(QStringLiteral("欠款单号"))};
@@ -184,9 +169,7 @@ ListDefinition otherIncome(TDM1& dm) {
     d.objectName = QStringLiteral("TFszfx1");
     d.title = QStringLiteral("其他收支");
     d.dataset = dm.AQszfx1;
-    d.selectLine = QStringLiteral("SELECT * FROM szfx");
-    d.readOnDemand = true;
-    d.defaultCondition = todayOnly;
+    d.showTodayOf(QStringLiteral("szfx"));
     d.columns = {{QStringLiteral("rq"), QStringLiteral("日期")},
                  {QStringLiteral("lb"), QStringLiteral("类别")},
                  {QStringLiteral("xm"), QStringLiteral("项目")},

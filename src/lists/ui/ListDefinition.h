@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 
 class RecordListWindow;
@@ -20,8 +21,7 @@ class RecordListWindow;
 //   ListDefinition d;
 //   d.objectName = "TFghs1";  d.title = "厂商资料";  d.dataset = dm.AQghs1;
 //   d.selectLine = "SELECT * FROM ghs";
-//   d.toolBar = {{ListAction::Import, "导入"}, {ListAction::Add, "新增"}, ...,
-//                {ListAction::Close, "关闭"}};
+//   d.toolBar = ListDefinition::recordBar(ListAction::Import); // 导入 新增 修改 ... 关闭
 //   d.deleteQuestion = "确定要删除此厂商么？";
 //   d.query.fields = {ListQuery::Field::text("Edit1", "名称", "where mc like?"), ...};
 
@@ -50,6 +50,11 @@ struct ListCommand {
     // behaviour entirely (checks included).
     std::function<void(RecordListWindow&)> run = {};
 };
+
+// How the common commands of a built bar are named: by their captions, or as the document
+// lists name their tool buttons (SB33 反审, SB44 新增, SB55 修改, SB66 删除, SB77 查询, SB88 打印,
+// SB99 导出, SB100 关闭).
+enum class ButtonNames { Captions, Numbered };
 
 // One square of the legend: its colour and what it means ("不打折商品").
 struct LegendEntry {
@@ -149,4 +154,20 @@ struct ListDefinition {
     std::function<void(RecordListWindow&)> reverseAudit = {};
     // 查询: a window's own query dialog in place of the one built from `query`.
     std::function<void(RecordListWindow&)> queryDialog = {};
+
+    // A dated table's list ("SELECT * FROM <table>"): today's rows on opening ("where rq=?"),
+    // read as the grid scrolls, since a year of them is a hundred thousand rows and more.
+    void showTodayOf(const QString& table);
+
+    // --- building the tool bar ----------------------------------------------------------------
+    // A common command with its usual caption (导入 新增 修改 删除 反审 查询 打印 导出 关闭).
+    static ListCommand command(ListAction action, ButtonNames names = ButtonNames::Captions,
+                               std::function<void(RecordListWindow&)> run = {});
+    // Common commands in the order given.
+    static QList<ListCommand> commands(std::initializer_list<ListAction> actions,
+                                       ButtonNames names = ButtonNames::Captions);
+    // The bar of a record list: `first` when given (导入, 反审), then 新增 修改 删除 查询 打印
+    // 导出 关闭.
+    static QList<ListCommand> recordBar(std::optional<ListAction> first,
+                                        ButtonNames names = ButtonNames::Captions);
 };

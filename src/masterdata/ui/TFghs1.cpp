@@ -18,11 +18,7 @@ ListDefinition TFghs1::listDefinition(TDM1& dm) {
                  {QStringLiteral("lxcz")}, {QStringLiteral("lxdz")}, {QStringLiteral("yb")},
                  {QStringLiteral("yhmc")}, {QStringLiteral("yhzh")}, {QStringLiteral("bz")}};
     d.gridEnter = DatasetView::EnterKey::MovesOn;
-    d.toolBar = {
-        {ListAction::Import, QStringLiteral("导入")}, {ListAction::Add, QStringLiteral("新增")},
-        {ListAction::Modify, QStringLiteral("修改")}, {ListAction::Delete, QStringLiteral("删除")},
-        {ListAction::Query, QStringLiteral("查询")},  {ListAction::Print, QStringLiteral("打印")},
-        {ListAction::Export, QStringLiteral("导出")}, {ListAction::Close, QStringLiteral("关闭")}};
+    d.toolBar = ListDefinition::recordBar(ListAction::Import);
     d.popup = {{ListAction::Delete, QStringLiteral("删除")}};
     d.addNeedsOpenDataset = true;
     d.deleteQuestion = QStringLiteral("确定要删除此厂商么？");

@@ -35,11 +35,7 @@ ListDefinition TFsp1::listDefinition(TDM1& dm) {
     d.rowStyle = RowStyles::redWhenText(QStringLiteral("ztbj"), Products::noDiscount());
     d.legend = {{RowStyles::red(), QStringLiteral("不打折商品")}};
     d.gridEnter = DatasetView::EnterKey::MovesOn;
-    d.toolBar = {
-        {ListAction::Import, QStringLiteral("导入")}, {ListAction::Add, QStringLiteral("新增")},
-        {ListAction::Modify, QStringLiteral("修改")}, {ListAction::Delete, QStringLiteral("删除")},
-        {ListAction::Query, QStringLiteral("查询")},  {ListAction::Print, QStringLiteral("打印")},
-        {ListAction::Export, QStringLiteral("导出")}, {ListAction::Close, QStringLiteral("关闭")}};
+    d.toolBar = ListDefinition::recordBar(ListAction::Import);
     d.popup = {
         {ListAction::Delete, QStringLiteral("删除"), QStringLiteral("N1")},
         {ListAction::Own,

@@ -16,11 +16,8 @@ ListDefinition TFyg1::listDefinition(TDM1& dm) {
     for (const char* f : {"xm", "xb", "zw", "bm", "dh", "dz", "jbgz", "sfz", "bz"})
         d.columns << GridColumn{QString::fromLatin1(f)};
     d.gridEnter = DatasetView::EnterKey::MovesOn;
-    d.toolBar = {{ListAction::Add, QStringLiteral("新增")},
-                 {ListAction::Modify, QStringLiteral("修改")},
-                 {ListAction::Delete, QStringLiteral("删除")},
-                 {ListAction::Export, QStringLiteral("导出")},
-                 {ListAction::Close, QStringLiteral("关闭")}};
+    d.toolBar = ListDefinition::commands({ListAction::Add, ListAction::Modify, ListAction::Delete,
+                                          ListAction::Export, ListAction::Close});
     d.popup = {{ListAction::Delete, QStringLiteral("删除")}};
     d.deleteQuestion = QStringLiteral("确定要删除此员工么？");
     TDM1* data = &dm;

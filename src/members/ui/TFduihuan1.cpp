@@ -1,6 +1,5 @@
 #include "members/ui/TFduihuan1.h"
 
-#include "core/Clock.h"
 #include "data/DM1.h"
 #include "data/ui/DialogRunner.h"
 #include "data/ui/Messages.h"
@@ -16,12 +15,7 @@ ListDefinition TFduihuan1::listDefinition(TDM1& dm) {
     d.objectName = QStringLiteral("TFduihuan1");
     d.title = QStringLiteral("积分兑换赠品");
     d.dataset = dm.AQduihuan1;
-    d.selectLine = QStringLiteral("SELECT * FROM duihuan");
-    // A year of redemptions may be a long list.
-    d.readOnDemand = true;
-    d.defaultCondition = [](SqlText& text) {
-        text.add(QStringLiteral("where rq=?"), Clock::todayText());
-    };
+    d.showTodayOf(QStringLiteral("duihuan"));
     for (const char* f :
          {"shbj", "rq", "txm", "ppgg", "dw", "sl", "jfjs", "bcjf", "hybm", "hymc", "jsr", "bz"})
         d.columns << GridColumn{QString::fromLatin1(f)};
@@ -31,14 +25,7 @@ ListDefinition TFduihuan1::listDefinition(TDM1& dm) {
                 {QStringLiteral("bcjf"), QStringLiteral("扣分")}};
     d.note = QStringLiteral("默认显示当天兑换");
     d.statusFollowsWrites = true;
-    d.toolBar = {{ListAction::ReverseAudit, QStringLiteral("反审")},
-                 {ListAction::Add, QStringLiteral("新增")},
-                 {ListAction::Modify, QStringLiteral("修改")},
-                 {ListAction::Delete, QStringLiteral("删除")},
-                 {ListAction::Query, QStringLiteral("查询")},
-                 {ListAction::Print, QStringLiteral("打印")},
-                 {ListAction::Export, QStringLiteral("导出")},
-                 {ListAction::Close, QStringLiteral("关闭")}};
+    d.toolBar = ListDefinition::recordBar(ListAction::ReverseAudit);
     d.popup = {{ListAction::Delete, QStringLiteral("删除"), QStringLiteral("N1")},
                {ListAction::ReverseAudit, QStringLiteral("反审核"), QStringLiteral("N2")}};
     d.audited = true;

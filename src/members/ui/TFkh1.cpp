@@ -73,11 +73,7 @@ ListDefinition TFkh1::listDefinition(TDM1& dm) {
         d.columns << GridColumn{QString::fromLatin1(f)};
     d.rowStyle = RowStyles::redWhenText(QStringLiteral("ztbj"), Members::blocked());
     d.legend = {{RowStyles::red(), QStringLiteral("不可用会员")}};
-    d.toolBar = {
-        {ListAction::Import, QStringLiteral("导入")}, {ListAction::Add, QStringLiteral("新增")},
-        {ListAction::Modify, QStringLiteral("修改")}, {ListAction::Delete, QStringLiteral("删除")},
-        {ListAction::Query, QStringLiteral("查询")},  {ListAction::Print, QStringLiteral("打印")},
-        {ListAction::Export, QStringLiteral("导出")}, {ListAction::Close, QStringLiteral("关闭")}};
+    d.toolBar = ListDefinition::recordBar(ListAction::Import);
     d.popup = {{ListAction::Delete, QStringLiteral("删除"), QStringLiteral("N1")},
                {ListAction::Own,
                 QStringLiteral("改标记：不可用"),

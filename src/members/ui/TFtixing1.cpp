@@ -28,14 +28,10 @@ ListDefinition TFtixing1::listDefinition(TDM1& dm) {
                           "lxdz", "bz", "kkrq", "ztbj"})
         d.columns << GridColumn{QString::fromLatin1(f)};
     d.note = QStringLiteral("默认显示后天生日的会员");
-    d.toolBar = {dayButton("第五天生日", 4),
-                 dayButton("第四天生日", 3),
-                 dayButton("后天生日", 2),
-                 dayButton("明天生日", 1),
-                 dayButton("今天生日", 0),
-                 {ListAction::Print, QStringLiteral("打印")},
-                 {ListAction::Export, QStringLiteral("导出")},
-                 {ListAction::Close, QStringLiteral("关闭")}};
+    d.toolBar = {dayButton("第五天生日", 4), dayButton("第四天生日", 3), dayButton("后天生日", 2),
+                 dayButton("明天生日", 1), dayButton("今天生日", 0)};
+    d.toolBar +=
+        ListDefinition::commands({ListAction::Print, ListAction::Export, ListAction::Close});
     d.doubleClick.reset();
     d.print = {QStringLiteral("TFdykh1"), QStringLiteral("会员信息表")};
     return d;

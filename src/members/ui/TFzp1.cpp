@@ -42,11 +42,7 @@ ListDefinition TFzp1::listDefinition(TDM1& dm) {
     d.note = QStringLiteral("默认显示全部库存");
     // The entry dialog's saves post on the same dataset; the totals follow them.
     d.statusFollowsWrites = true;
-    d.toolBar = {
-        {ListAction::Import, QStringLiteral("导入")}, {ListAction::Add, QStringLiteral("新增")},
-        {ListAction::Modify, QStringLiteral("修改")}, {ListAction::Delete, QStringLiteral("删除")},
-        {ListAction::Query, QStringLiteral("查询")},  {ListAction::Print, QStringLiteral("打印")},
-        {ListAction::Export, QStringLiteral("导出")}, {ListAction::Close, QStringLiteral("关闭")}};
+    d.toolBar = ListDefinition::recordBar(ListAction::Import);
     d.popup = {{ListAction::Delete, QStringLiteral("删除"), QStringLiteral("N1")}};
     d.deleteQuestion = QStringLiteral("确定要删除此赠品么？");
     TDM1* data = &dm;

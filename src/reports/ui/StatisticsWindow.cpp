@@ -62,13 +62,10 @@ ListDefinition StatisticsWindow::listDefinition(TDM1& dm, const OperatorSession&
                   {},
                   [](RecordListWindow& w) { self(w).askAndRun(); }},
                  detail,
-                 {ListAction::Print,
-                  QStringLiteral("打印"),
-                  QStringLiteral("SB88"),
-                  {},
-                  [](RecordListWindow& w) { self(w).printStatistics(); }},
-                 {ListAction::Export, QStringLiteral("导出"), QStringLiteral("SB99")},
-                 {ListAction::Close, QStringLiteral("关闭"), QStringLiteral("SB100")}};
+                 ListDefinition::command(ListAction::Print, ButtonNames::Numbered,
+                                         [](RecordListWindow& w) { self(w).printStatistics(); })};
+    d.toolBar +=
+        ListDefinition::commands({ListAction::Export, ListAction::Close}, ButtonNames::Numbered);
     d.doubleClick = detail;
     return d;
 }

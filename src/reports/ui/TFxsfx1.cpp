@@ -1,6 +1,5 @@
 #include "reports/ui/TFxsfx1.h"
 
-#include "core/Clock.h"
 #include "data/DM1.h"
 #include "lists/RowStyles.h"
 #include "reports/SalesDetail.h"
@@ -18,12 +17,7 @@ ListDefinition TFxsfx1::listDefinition(TDM1& dm, const OperatorSession& session)
     d.objectName = QStringLiteral("TFxsfx1");
     d.title = QStringLiteral("销售明细表");
     d.dataset = dm.AQxsfx1;
-    d.selectLine = QStringLiteral("SELECT * FROM xsfx");
-    // A year of a busy shop's lines is half a million rows.
-    d.readOnDemand = true;
-    d.defaultCondition = [](SqlText& text) {
-        text.add(QStringLiteral("where rq=?"), Clock::todayText());
-    };
+    d.showTodayOf(QStringLiteral("xsfx"));
     const auto column = [](const char* field, bool visible = true, bool cyan = false) {
         GridColumn c{QString::fromLatin1(field)};
         c.visible = visible;
@@ -54,10 +48,9 @@ ListDefinition TFxsfx1::listDefinition(TDM1& dm, const OperatorSession& session)
         d.totals += {{QStringLiteral("cbje"), QStringLiteral("成本")},
                      {QStringLiteral("maoli"), QStringLiteral("毛利")}};
     d.note = QStringLiteral("默认当天数据");
-    d.toolBar = {{ListAction::Query, QStringLiteral("查询"), QStringLiteral("SB77")},
-                 {ListAction::Print, QStringLiteral("打印"), QStringLiteral("SB88")},
-                 {ListAction::Export, QStringLiteral("导出"), QStringLiteral("SB99")},
-                 {ListAction::Close, QStringLiteral("关闭"), QStringLiteral("SB100")}};
+    d.toolBar = ListDefinition::commands(
+        {ListAction::Query, ListAction::Print, ListAction::Export, ListAction::Close},
+        ButtonNames::Numbered);
     d.doubleClick.reset();
     d.query = SalesDetail::queryDefinition();
     d.print = {QStringLiteral("TFdycgfx1"), QStringLiteral("销售明细表")};

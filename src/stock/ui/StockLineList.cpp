@@ -61,10 +61,7 @@ ListDefinition definition(TDM1& dm, const StockLines::Book& book, const Names& n
     d.objectName = names.objectName;
     d.title = names.title;
     d.dataset = purchase ? dm.AQcgfx1 : (&book == &StockLines::stockIn() ? dm.AQrkfx1 : dm.AQckfx1);
-    d.selectLine = StockLines::selectLine(book);
-    d.defaultCondition = [](SqlText& text) { StockLines::addTodayCondition(text); };
-    // A year of stock lines is a hundred thousand rows and more.
-    d.readOnDemand = true;
+    d.showTodayOf(book.table);
     const auto col = [](const char* field, const char* caption) {
         return GridColumn{QString::fromLatin1(field), QString::fromUtf8(caption)};
     };
@@ -94,15 +91,8 @@ ListDefinition definition(TDM1& dm, const StockLines::Book& book, const Names& n
     d.totals = {{QStringLiteral("sl"), QStringLiteral("数量")},
                 {QStringLiteral("je"), QStringLiteral("金额")}};
     d.note = QStringLiteral("默认显示当天数据");
-    d.toolBar = {{ListAction::ReverseAudit, QStringLiteral("反审"), QStringLiteral("SB33"),
-                  QStringLiteral("取消审核")},
-                 {ListAction::Add, QStringLiteral("新增"), QStringLiteral("SB44")},
-                 {ListAction::Modify, QStringLiteral("修改"), QStringLiteral("SB55")},
-                 {ListAction::Delete, QStringLiteral("删除"), QStringLiteral("SB66")},
-                 {ListAction::Query, QStringLiteral("查询"), QStringLiteral("SB77")},
-                 {ListAction::Print, QStringLiteral("打印"), QStringLiteral("SB88")},
-                 {ListAction::Export, QStringLiteral("导出"), QStringLiteral("SB99")},
-                 {ListAction::Close, QStringLiteral("关闭"), QStringLiteral("SB100")}};
+    d.toolBar = ListDefinition::recordBar(ListAction::ReverseAudit, ButtonNames::Numbered);
+    d.toolBar.first().hint = QStringLiteral("取消审核");
     d.popup = {{ListAction::Delete, QStringLiteral("删除"), QStringLiteral("N1")},
                {ListAction::ReverseAudit, QStringLiteral("反审核"), QStringLiteral("N2")}};
     d.audited = true;

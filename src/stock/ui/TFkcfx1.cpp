@@ -81,15 +81,12 @@ ListDefinition TFkcfx1::listDefinition(TDM1& dm, const QString& STkcjg) {
         replenish,
         own("归零", "SB55", &TFkcfx1::zero),
         own("换算", "SB66", &TFkcfx1::convert),
-        {ListAction::Query, QStringLiteral("查询"), QStringLiteral("SB77")},
-        {ListAction::Print,
-         QStringLiteral("打印"),
-         QStringLiteral("SB88"),
-         {},
-         [self](RecordListWindow& w) { self(w).printMenu(); }},
-        {ListAction::Export, QStringLiteral("导出"), QStringLiteral("SB99")},
-        {ListAction::Close, QStringLiteral("关闭"), QStringLiteral("SB100")},
+        ListDefinition::command(ListAction::Query, ButtonNames::Numbered),
+        ListDefinition::command(ListAction::Print, ButtonNames::Numbered,
+                                [self](RecordListWindow& w) { self(w).printMenu(); }),
     };
+    d.toolBar +=
+        ListDefinition::commands({ListAction::Export, ListAction::Close}, ButtonNames::Numbered);
     d.popup = {own("单位换算", "N1", &TFkcfx1::convert), own("补货", "N2", &TFkcfx1::replenish)};
     d.doubleClick = replenish;
     d.queryDialog = [](RecordListWindow& w) {
