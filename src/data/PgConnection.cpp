@@ -4,6 +4,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstring>
@@ -366,10 +367,20 @@ QByteArray PgConnection::numberPlaceholders(const QByteArray& sql, int* count) {
             out.append(sql.mid(i, stop - i));
             i = stop - 1;
         } else if (c == '?') {
-            out.append('$').append(QByteArray::number(++n));
+            // "?NNN" names its value; a plain "?" takes the next. A name or keyword right before
+            // it ("like?") must not swallow the "$".
+            qsizetype digits = i + 1;
+            while (digits < sql.size() && std::isdigit(static_cast<unsigned char>(sql[digits])))
+                ++digits;
+            const int number = digits > i + 1 ? sql.mid(i + 1, digits - i - 1).toInt() : ++n;
+            n = std::max(n, number);
+            i = digits - 1;
+            if (!out.isEmpty() && (isWordChar(out.back()) || out.back() == '$'))
+                out.append(' ');
+            out.append('$').append(QByteArray::number(number));
             // A like pattern matches as on SQLite: a backslash is a character like any other
             // (the server would take it as the escape character).
-            if (followsLike(out, out.size() - (qsizetype(QByteArray::number(n).size()) + 1)) &&
+            if (followsLike(out, out.size() - (qsizetype(QByteArray::number(number).size()) + 1)) &&
                 !startsWithWord(sql, i + 1, "escape"))
                 out.append(" ESCAPE ''");
         } else {
@@ -393,8 +404,24 @@ std::unique_ptr<Statement> PgConnection::take(const QString& sql) {
     int parameters = 0;
     const QByteArray serverSql = numberPlaceholders(text, &parameters);
     const QByteArray name = "shop_" + QByteArray::number(++m_nextName);
-    PQclear(checked(PQprepare(m_conn, name.constData(), serverSql.constData(), 0, nullptr)));
-    PGresult* r = checked(PQdescribePrepared(m_conn, name.constData()));
+    // A value whose type the server cannot tell from where it stands ("select ?") is text.
+    std::vector<Oid> types(size_t(parameters), 0);
+    PGresult* r = nullptr;
+    for (int tries = 0;; ++tries) {
+        r = PQprepare(m_conn, name.constData(), serverSql.constData(), parameters, types.data());
+        const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+        const QByteArray why = r ? QByteArray(PQresultErrorMessage(r)) : QByteArray();
+        const qsizetype at = why.indexOf("parameter $");
+        if (!state || qstrcmp(state, "42P18") != 0 || at < 0 || tries >= parameters)
+            break;
+        const int which = why.mid(at + 11).toInt();
+        if (which < 1 || which > parameters || types[size_t(which - 1)] != 0)
+            break;
+        types[size_t(which - 1)] = 25; // text
+        PQclear(r);
+    }
+    PQclear(checked(r));
+    r = checked(PQdescribePrepared(m_conn, name.constData()));
     std::vector<QByteArray> columns;
     for (int c = 0; c < PQnfields(r); ++c)
         columns.emplace_back(PQfname(r, c));

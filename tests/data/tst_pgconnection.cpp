@@ -106,6 +106,10 @@ private Q_SLOTS:
             << QByteArray("select * from t where a like ? and b LIKE\n? escape '!'")
             << QByteArray("select * from t where a like $1 ESCAPE '' and b LIKE\n$2 escape '!'")
             << 2;
+        QTest::newRow("like?") << QByteArray("select * from kh where bm like?")
+                               << QByteArray("select * from kh where bm like $1 ESCAPE ''") << 1;
+        QTest::newRow("numbered") << QByteArray("select ?1, ?2 where ?1 > 0")
+                                  << QByteArray("select $1, $2 where $1 > 0") << 2;
         QTest::newRow("unclosed") << QByteArray("select 'a?") << QByteArray("select 'a?") << 0;
     }
     void placeholdersAreNumberedOutsideQuotes() {

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int Rows = 450;
+constexpr int ListRows = 450;
 constexpr int FirstPage = 200;
 
 using Opener = std::function<std::unique_ptr<RecordListWindow>(TDM1&, const OperatorSession&)>;
@@ -95,7 +95,7 @@ private Q_SLOTS:
         const QString insert = QString::fromUtf8(c.insert);
         t.db().exec(QStringLiteral("with recursive seq(n) as (select 1 union all select n+1 from "
                                    "seq where n<%1) insert into %2 from seq")
-                        .arg(Rows)
+                        .arg(ListRows)
                         .arg(insert),
                     insert.contains(QLatin1String("?1")) ? QVariantList{Clock::todayText()}
                                                          : QVariantList{});
@@ -107,18 +107,18 @@ private Q_SLOTS:
         Dataset& ds = w->dataset();
         QCOMPARE(ds.count(), FirstPage);
         QVERIFY(ds.hasUnreadRows());
-        QCOMPARE(w->panelText(c.panel), QString::number(Rows));
+        QCOMPARE(w->panelText(c.panel), QString::number(ListRows));
         // A refresh (a dialog closed without a write) adds up in SQL and reads nothing more.
         w->refreshStatus();
         QVERIFY(ds.hasUnreadRows());
-        QCOMPARE(w->panelText(c.panel), QString::number(Rows));
+        QCOMPARE(w->panelText(c.panel), QString::number(ListRows));
 
         // A delete before the rest is read still leaves the status on every row.
         ds.setCurrentRow(0);
         QVERIFY(w->runCommand(QStringLiteral("删除")));
         QCOMPARE(t.db().scalar(QStringLiteral("select count(*) from ") + ds.table()).toInt(),
-                 Rows - 1);
-        QCOMPARE(w->panelText(c.panel), QString::number(Rows - 1));
+                 ListRows - 1);
+        QCOMPARE(w->panelText(c.panel), QString::number(ListRows - 1));
         // Only the delete question was asked: no engine error on the way.
         QCOMPARE(messages.boxes.size(), 1);
     }
