@@ -68,7 +68,16 @@ public:
             return 1;
         if (*t == "f")
             return 0;
-        return qint64(QByteArray(t->data(), qsizetype(t->size())).toDouble());
+        // A fraction or a number beyond int64 (a total out of range) saturates, as SQLite's
+        // integer reading of a REAL does; a double out of range is never cast.
+        const double d = QByteArray(t->data(), qsizetype(t->size())).toDouble();
+        if (!(d == d))
+            return 0;
+        if (d >= 9223372036854775807.0)
+            return INT64_MAX;
+        if (d <= -9223372036854775808.0)
+            return INT64_MIN;
+        return qint64(d);
     }
     std::optional<std::string_view> text(int column) const override {
         if (PQgetisnull(m_result, m_row, column))
@@ -236,9 +245,11 @@ QString PgConnection::describe() const {
 bool PgConnection::isOpen() const { return m_conn && PQstatus(m_conn) == CONNECTION_OK; }
 
 void PgConnection::close() {
+    // The statements of this connection end with it on the server: none is deallocated one by
+    // one (a statement of an older serial never is).
+    ++m_serial;
     m_kept.clear();
     m_toDeallocate.clear();
-    ++m_serial;
     if (m_conn)
         PQfinish(std::exchange(m_conn, nullptr));
 }
@@ -373,6 +384,10 @@ QByteArray PgConnection::numberPlaceholders(const QByteArray& sql, int* count) {
             while (digits < sql.size() && std::isdigit(static_cast<unsigned char>(sql[digits])))
                 ++digits;
             const int number = digits > i + 1 ? sql.mid(i + 1, digits - i - 1).toInt() : ++n;
+            // The server takes at most 65,535 values; a larger (or unreadable) number would size
+            // the statement's values by what the text claims.
+            if (number < 1 || number > MaxParameters)
+                throw DbError(QStringLiteral("语句的参数编号无效：%1").arg(QString::fromUtf8(sql)));
             n = std::max(n, number);
             i = digits - 1;
             if (!out.isEmpty() && (isWordChar(out.back()) || out.back() == '$'))
@@ -410,11 +425,15 @@ std::unique_ptr<Statement> PgConnection::take(const QString& sql) {
     for (int tries = 0;; ++tries) {
         r = PQprepare(m_conn, name.constData(), serverSql.constData(), parameters, types.data());
         const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
-        const QByteArray why = r ? QByteArray(PQresultErrorMessage(r)) : QByteArray();
-        const qsizetype at = why.indexOf("parameter $");
+        // "could not determine data type of parameter $N": the digits after the "$".
+        const QByteArray why(r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr);
+        const qsizetype at = why.lastIndexOf('$');
         if (!state || qstrcmp(state, "42P18") != 0 || at < 0 || tries >= parameters)
             break;
-        const int which = why.mid(at + 11).toInt();
+        qsizetype end = at + 1;
+        while (end < why.size() && std::isdigit(static_cast<unsigned char>(why[end])))
+            ++end;
+        const int which = end - at - 1 <= 5 ? why.mid(at + 1, end - at - 1).toInt() : 0;
         if (which < 1 || which > parameters || types[size_t(which - 1)] != 0)
             break;
         types[size_t(which - 1)] = 25; // text

@@ -43,8 +43,11 @@ public:
     void setSchemaVersion(int version) override;
     QStringList columns(const QString& table) override;
 
-    // The program's text with its "?" numbered for the server ($1, $2 …); a "?" inside quotes or
-    // a comment is left alone.
+    // The most values one statement takes on the server.
+    static constexpr int MaxParameters = 65535;
+    // The program's text with its "?" numbered for the server ($1, $2 …; "?NNN" keeps its
+    // number); a "?" inside quotes or a comment is left alone. A number beyond MaxParameters
+    // throws DbError.
     static QByteArray numberPlaceholders(const QByteArray& sql, int* count = nullptr);
 
     // Creates (or replaces) on the server what the SQLite engine registers on each connection: the

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <functional>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -120,6 +121,12 @@ private Q_SLOTS:
         QCOMPARE(PgConnection::numberPlaceholders(sql, &n), numbered);
         QCOMPARE(n, count);
     }
+    // A value number the server cannot take is refused before anything is sized by it.
+    void placeholderNumbersAreBounded() {
+        for (const char* sql : {"select ?0", "select ?65536", "select ?99999999999"})
+            QVERIFY_THROWS_EXCEPTION(DbError, PgConnection::numberPlaceholders(sql));
+        QCOMPARE(PgConnection::numberPlaceholders("select ?65535"), QByteArray("select $65535"));
+    }
 
     // mmul, mdiv and mround give Money's results on both engines, to the last ten-thousandth,
     // and refuse the same overflows.
@@ -169,6 +176,8 @@ private Q_SLOTS:
             Rows run(*c, QStringLiteral("select msum(je) from t where g=?"), {QStringLiteral("b")});
             QVERIFY(run.next());
             QVERIFY(!run.money(0).has_value());
+            // Read as an integer, the out-of-range total saturates on both engines.
+            QCOMPARE(run.integer(0).value(), std::numeric_limits<qint64>::max());
             Rows a(*c, QStringLiteral("select msum(je) from t where g=?"), {QStringLiteral("a")});
             QVERIFY(a.next());
             QCOMPARE(a.money(0).value().raw(), 12340);
